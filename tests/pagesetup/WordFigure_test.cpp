@@ -1,0 +1,160 @@
+#include "pagesetup/WordFigure.h"
+
+#include <gtest/gtest.h>
+
+#include "WordFixtures.h"
+
+using namespace word;
+
+namespace {
+
+int BlackPixels(const QImage& image, QRect area = {}) {
+    if (area.isNull()) area = image.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++count;
+    return count;
+}
+
+TEST(WordFigure, MatchesTheGoldenImage) {
+    ScratchFolder folder;
+    const std::string list = WriteFigureFixture(folder);
+    const FigureBitmap figure =
+        DrawFigureBitmap(QString::fromStdString(list), QString::fromStdString(folder.file("app")));
+    EXPECT_TRUE(figure.fault.isEmpty()) << figure.fault.toStdString();
+    ASSERT_EQ(figure.image.size(), QSize(567, 491));
+    const QString golden = QStringLiteral(MIBROX_TEST_DATA_DIR "/golden/figure.png");
+    if (qEnvironmentVariableIsSet("MIBROX_UPDATE_GOLDEN")) figure.image.save(golden);
+    QImage expected(golden);
+    ASSERT_EQ(expected.size(), figure.image.size());
+    expected = expected.convertToFormat(figure.image.format());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (expected.pixel(x, y) != figure.image.pixel(x, y)) ++differing;
+    // Lines must match; the texts may differ a little with the fonts of the machine.
+    EXPECT_LT(differing, 600);
+    EXPECT_GT(BlackPixels(figure.image), 2000);
+}
+
+// A data file on a 20 x 20 mm paper (76 x 76 pixels): points, then the given sections.
+struct FigureCase {
+    const char* name;
+    double paperW, paperH;
+    int entries;      // copies of the data file in the list, entry k shifted by 4 k mm
+    int extraPoints;  // points at (0, 0) after the four of the fixture
+    const char* sections;
+    QSize size;  // empty: no image
+    bool fault;
+    QRect black;  // an area that must hold black pixels (empty: nothing at all drawn)
+    QRect white;  // an area that must stay white
+};
+
+class WordFigureCases : public testing::TestWithParam<FigureCase> {};
+
+TEST_P(WordFigureCases, Draws) {
+    const FigureCase& c = GetParam();
+    ScratchFolder folder;
+    WriteFigureFixture(folder);
+    std::string data =
+        "t1\nt2\n0, 0, 0, 0, 0, 0\n座標情報\n1, 2, 2\n2, 2, 18\n3, 10, 2\n4, 10, 18\n";
+    for (int i = 0; i < c.extraPoints; ++i) data += std::to_string(5 + i) + ", 0, 0\n";
+    data += std::string("END\n") + c.sections;
+    ScratchFolder::write(folder.file("case.dat"), AsPrintedFile(data));
+    std::string list = "t\n " + std::to_string(c.paperW) + " " + std::to_string(c.paperH) + "\n";
+    for (int k = 0; k < c.entries; ++k)
+        list += folder.file("case.dat") + "\n " + std::to_string(4 * k) + " 0\n";
+    list += folder.file("missing.dat") + "\n 0 0\nEND\n";
+    if (std::string(c.name) != "MissingDataFileEndsTheList") {
+        const auto end = list.rfind(folder.file("missing.dat"));
+        list = list.substr(0, end) + "END\n";
+    }
+    ScratchFolder::write(folder.file("case.lst"), AsPrintedFile(list));
+
+    const FigureBitmap figure = DrawFigureBitmap(QString::fromStdString(folder.file("case.lst")),
+                                                 QString::fromStdString(folder.file("app")));
+    EXPECT_EQ(figure.image.isNull() ? QSize() : figure.image.size(), c.size);
+    EXPECT_EQ(!figure.fault.isEmpty(), c.fault) << figure.fault.toStdString();
+    if (figure.image.isNull()) return;
+    if (c.black.isNull()) {
+        EXPECT_EQ(BlackPixels(figure.image), 0);
+    } else {
+        EXPECT_GT(BlackPixels(figure.image, c.black), 0);
+    }
+    if (!c.white.isNull()) {
+        EXPECT_EQ(BlackPixels(figure.image, c.white), 0);
+    }
+}
+
+// Pixel columns: x = 2 mm is column 8, x = 10 mm column 38; rows 8 to 68 span y 18 to 2 mm.
+const FigureCase kFigureCases[] = {
+    {"A4PaperIs794By1123Pixels", 210, 297, 0, 0, "", {794, 1123}, false, {}, {}},
+    {"PaperOfZeroIsAFault", 0, 20, 1, 0, "", {}, true, {}, {}},
+    {"PaperAbove1000MmIsAFault", 1001, 20, 1, 0, "", {}, true, {}, {}},
+    {"LinesOfTheFirstThousandPointsAreDrawn",
+     20,
+     20,
+     1,
+     996,
+     "線分情報\n1, 1, 2, 1\n2, 3, 1000, 1\nEND\n",
+     {76, 76},
+     false,
+     {7, 30, 3, 10},
+     {}},
+    {"LineToPoint1001EndsTheFigure",
+     20,
+     20,
+     1,
+     997,
+     "線分情報\n1, 1, 2, 1\n2, 1, 1001, 1\n3, 3, 4, 1\nEND\n",
+     {76, 76},
+     true,
+     {7, 30, 3, 10},
+     {36, 30, 5, 10}},
+    {"StyleRow21EndsTheFigure",
+     20,
+     20,
+     1,
+     0,
+     "線分情報\n1, 1, 2, 21\nEND\n",
+     {76, 76},
+     true,
+     {},
+     {}},
+    {"ArrowAndTextOfDirection2DrawNothing",
+     20,
+     20,
+     1,
+     0,
+     "矢印(1)\n1, 1, 2, 1\nEND\n文字情報\nabc\n10, 10, 1, 2\nEND\n",
+     {76, 76},
+     false,
+     {},
+     {}},
+    {"MissingDataFileEndsTheList",
+     20,
+     20,
+     1,
+     0,
+     "線分情報\n1, 1, 2, 1\nEND\n",
+     {76, 76},
+     true,
+     {7, 30, 3, 10},
+     {}},
+    {"TwentyEntriesAreDrawn",
+     100,
+     20,
+     21,
+     0,
+     "線分情報\n1, 1, 2, 1\nEND\n",
+     {378, 76},
+     false,
+     {293, 30, 5, 10},
+     {308, 30, 5, 10}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Figures, WordFigureCases, testing::ValuesIn(kFigureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
