@@ -68,6 +68,23 @@ class WorkBudget {
 
     explicit WorkBudget(std::uint64_t limit = kLoad) : m_limit(limit) {}
 
+    // Units a byte of input earns: a load or export may spend its base limit plus this for
+    // every byte it reads (the document, and each file it names, once per file), so its cost
+    // grows with its input and only work far out of proportion to the input is cut.
+    static constexpr std::uint64_t kUnitsPerInputByte = 0;
+    // Raises the limit for `bytes` of input read (saturating).
+    void grantInput(std::uint64_t bytes) {
+        const std::uint64_t room = kUnlimited - m_limit;
+        const std::uint64_t grant =
+            kUnitsPerInputByte == 0 || bytes <= room / kUnitsPerInputByte
+                ? bytes * kUnitsPerInputByte
+                : room;
+        m_limit += grant;
+        m_input += bytes;
+    }
+    // Bytes of input granted so far.
+    std::uint64_t input() const { return m_input; }
+
     // Charges `count` of `kind`; false, and spent() from then on, when it would pass the limit
     // (a refused charge is not counted).
     bool charge(Work kind, std::uint64_t count = 1) {
@@ -104,6 +121,7 @@ class WorkBudget {
   private:
     std::uint64_t m_limit;
     std::uint64_t m_used = 0;
+    std::uint64_t m_input = 0;
     bool m_spent = false;
     std::array<std::uint64_t, std::size_t(Work::Count)> m_counts{};
 };
