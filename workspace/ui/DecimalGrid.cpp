@@ -436,8 +436,8 @@ void DecimalGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void DecimalGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (QWidget* editor = refusedEditor()) {
-        keepEditing(editor);
+    // The press that began the double click has already been refused and reported.
+    if (refusedEditor() != nullptr) {
         event->accept();
         return;
     }
