@@ -10,8 +10,8 @@ struct ConditionLimit {
     Cond slot;
     double min;
     double max;
-    // The form checks the range when the box is left; the safety factor and the allowable
-    // stress boxes carry their limits unchecked.
+    // The analysis refuses a value outside the range. The form checks every box when it is
+    // left; a stored safety factor or allowable stress outside its range is still analysed.
     bool checked;
 };
 

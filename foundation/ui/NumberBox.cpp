@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "foundation/NumberFormat.h"
 #include "foundation/Numeric.h"
@@ -69,6 +71,64 @@ QString format(double value, const QString& pattern) {
     return QString::fromStdString(FormatNumber(value, pattern.toStdString()));
 }
 
+// Decimals of a value's general-number form: 0.25 gives 2, 1E-05 gives 5, 2.5E-07 gives 8.
+int heldDecimals(double value) {
+    const std::string g = FormatGeneralNumber(value);
+    const std::size_t e = g.find('E');
+    const std::string mantissa = g.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    int decimals = point == std::string::npos ? 0 : int(mantissa.size() - point - 1);
+    if (e != std::string::npos) decimals -= std::atoi(g.c_str() + e + 1);
+    return std::max(0, decimals);
+}
+
+// A pattern whose every section shows at least `decimals` decimals: zeros are added after
+// the section's last digit placeholder ("0.0" and 3 give "0.000", "##0" and 2 "##0.00").
+QString widenedPattern(const QString& pattern, int decimals) {
+    if (pattern.isEmpty() || pattern.compare(u"General Number", Qt::CaseInsensitive) == 0)
+        return pattern;
+    QString out;
+    qsizetype start = 0;
+    while (start <= pattern.size()) {
+        qsizetype end = start;
+        bool point = false;
+        int have = 0;
+        qsizetype lastDigit = -1;
+        for (; end < pattern.size() && pattern.at(end) != u';'; ++end) {
+            const QChar c = pattern.at(end);
+            if (c == u'\\') {
+                ++end;
+            } else if (c == u'.') {
+                point = true;
+            } else if (c == u'#' || c == u'0') {
+                lastDigit = end;
+                if (point) ++have;
+            }
+        }
+        QString section = pattern.mid(start, end - start);
+        if (lastDigit >= 0 && have < decimals) {
+            const QString zeros(decimals - have, u'0');
+            section.insert(lastDigit - start + 1, point ? zeros : u'.' + zeros);
+        }
+        out += section;
+        if (end >= pattern.size()) break;
+        out += u';';
+        start = end + 1;
+    }
+    return out;
+}
+
+// The digits a shown text has before and after its ".".
+NumberBoxPlaces textPlaces(const QString& text) {
+    NumberBoxPlaces places{0, 0};
+    bool point = false;
+    for (const QChar c : text) {
+        if (c == u'.') point = true;
+        if (c.isDigit()) ++(point ? places.decimals : places.integers);
+    }
+    return places;
+}
+
 }  // namespace
 
 NumberBoxPlaces EditPatternPlaces(const QString& pattern) {
@@ -95,7 +155,7 @@ std::optional<double> ParseNumberBoxText(const QString& text) {
 }
 
 NumberBox::NumberBox(UiServices& ui, QWidget* parent)
-    : QLineEdit(parent), m_ui(ui), m_validator(new NumberTextValidator(this)) {
+    : GuardedLineEdit(ui, parent), m_validator(new NumberTextValidator(this)) {
     setValidator(m_validator);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, &NumberBox::onTextEdited);
@@ -123,6 +183,9 @@ void NumberBox::applyTypingPlaces() {
     const int limitDigits = LimitDigits(m_min, m_max);
     if (places.integers >= 0 && limitDigits >= 0)
         places.integers = std::max(places.integers, limitDigits + 1);
+    // A value shown with more places than that stays editable as shown.
+    if (places.integers >= 0) places.integers = std::max(places.integers, m_shownPlaces.integers);
+    if (places.decimals >= 0) places.decimals = std::max(places.decimals, m_shownPlaces.decimals);
     static_cast<NumberTextValidator*>(m_validator)->setPlaces(places);
 }
 
@@ -161,8 +224,8 @@ bool NumberBox::validateNow() {
 void NumberBox::report() {
     if (m_reporting) return;
     m_reporting = true;
-    m_ui.beep();
-    m_ui.message(window(), rangeMessage(), m_caption, UiServices::Buttons::Ok,
+    ui().beep();
+    ui().message(window(), rangeMessage(), m_caption, UiServices::Buttons::Ok,
                  UiServices::Icon::Information);
     setFocus(Qt::OtherFocusReason);
     selectAll();
@@ -170,7 +233,7 @@ void NumberBox::report() {
 }
 
 void NumberBox::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
+    GuardedLineEdit::focusInEvent(event);
     // Typed text stays as typed when the focus comes back (after a refused leave or a window
     // switch); only the display form is replaced by the edit form.
     if (m_showingDisplay) showValue();
@@ -179,7 +242,7 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
+    GuardedLineEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     // A window switch or a popup (the range message itself) is no leave.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
@@ -203,16 +266,19 @@ void NumberBox::focusOutEvent(QFocusEvent* event) {
 
 void NumberBox::showValue() {
     m_showingDisplay = !hasFocus();
-    if (!m_value) {
-        setText(QString());
-        return;
+    QString text;
+    if (m_value) {
+        const QString& pattern = m_showingDisplay ? m_displayPattern : m_editPattern;
+        text = format(*m_value, widenedPattern(pattern, heldDecimals(*m_value)));
     }
-    setText(format(*m_value, m_showingDisplay ? m_displayPattern : m_editPattern));
+    m_shownPlaces = textPlaces(text);
+    applyTypingPlaces();
+    setText(text);
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* event) {
     m_leaveRefused = false;
-    QLineEdit::keyPressEvent(event);
+    GuardedLineEdit::keyPressEvent(event);
 }
 
 void NumberBox::onTextEdited(const QString& text) {

@@ -5,11 +5,14 @@
 // kept as given, and typed text is kept as typed. Unfocused the box shows its value by the
 // display pattern, focused by the edit pattern (foundation/NumberFormat.h). Typed text is read
 // locale-independently ("." is the decimal point); keystrokes that cannot form a number, or
-// that would give more integer digits or decimals than the edit pattern has, are refused, so
-// a typed value is exactly what the box shows. With limits set, the integer digits allowed
-// are at least one more than the wider limit has, so a value just outside the limits (100
-// in a 0..99 box) is taken and the leave check reports it. A value set by code keeps its
-// precision.
+// that would give more integer digits or decimals than the edit pattern has, are refused with
+// a beep, and so are the characters typed after a refused one (GuardedLineEdit), so a typed
+// value is exactly what the box shows and is never joined around a refused character. With
+// limits set, the integer digits allowed are at least one more than the wider limit has, so a
+// value just outside the limits (100 in a 0..99 box) is taken and the leave check reports it.
+// A value set by code keeps its precision and is shown as it is held: a value with more
+// decimals than a pattern has is shown with as many decimals as it needs (0.25 in a "0.0"
+// box shows "0.25"), and while such a text is shown the box takes that many places.
 //
 // Leave check: when the focus leaves the box by Tab, Backtab, a mouse click or a shortcut and
 // the value lies outside [minimum, maximum], the box beeps, shows the information box
@@ -18,10 +21,11 @@
 // (the Cancel button of a dialog) does not check. validateNow() runs the same check at once,
 // for the OK button. An empty box always passes.
 
-#include <QLineEdit>
 #include <QString>
 #include <limits>
 #include <optional>
+
+#include "foundation/ui/GuardedLineEdit.h"
 
 class QValidator;
 class UiServices;
@@ -36,7 +40,7 @@ struct NumberBoxPlaces {
 // an empty pattern sets no limit.
 NumberBoxPlaces EditPatternPlaces(const QString& pattern);
 
-class NumberBox : public QLineEdit {
+class NumberBox : public GuardedLineEdit {
     Q_OBJECT
 
   public:
@@ -86,7 +90,6 @@ class NumberBox : public QLineEdit {
     void onTextEdited(const QString& text);
     void report();
 
-    UiServices& m_ui;
     QValidator* m_validator;  // owned by the box as its child
     std::optional<double> m_value;
     double m_min = std::numeric_limits<double>::lowest();  // no limits until set
@@ -94,6 +97,7 @@ class NumberBox : public QLineEdit {
     QString m_displayPattern;
     QString m_editPattern;
     QString m_caption;
+    NumberBoxPlaces m_shownPlaces{0, 0};  // places of the text last shown by code
     bool m_rangeCheck = true;
     bool m_reporting = false;
     bool m_leaveRefused = false;   // a mouse leave was just refused and reported

@@ -1,5 +1,6 @@
 // The number box (leave check, patterns, typed text) and the CP932 byte-limited text box.
 
+#include <QClipboard>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -135,16 +136,9 @@ class NumberBoxTest : public QObject {
         QCOMPARE(edit->text(), QStringLiteral("200,000"));
     }
 
-    void refusesKeystrokesThatCannotFormANumber() {
-        FakeUiServices ui;
-        NumberBox box(ui);
-        QTest::keyClicks(&box, QStringLiteral("-1a2.x5.6e"));
-        QCOMPARE(box.text(), QStringLiteral("-12.56"));
-        QCOMPARE(box.value(), std::optional<double>(-12.56));
-    }
-
-    // Typing follows the edit pattern: 0.55 in a "0.0" box used to show 0.6 while 0.55 was
-    // stored and used.
+    // Typing follows the edit pattern: a keystroke it cannot take beeps, and so does every
+    // character typed after it until the entry is corrected. "41234.56" once gave 4123456
+    // (the refused point dropped, the digits around it joined), "1.25" silently 1.2.
     void typedValueIsWhatTheBoxShows_data() {
         QTest::addColumn<QString>("editPattern");
         QTest::addColumn<QString>("displayPattern");
@@ -152,26 +146,32 @@ class NumberBoxTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("pitch 0.0") << "0.0"
-                                   << "0.0"
-                                   << "0.55"
-                                   << "0.5" << 0.5 << "0.5";
-        QTest::newRow("pitch integer digits") << "0.0"
-                                              << "0.0"
-                                              << "12.3"
-                                              << "1.3" << 1.3 << "1.3";
-        QTest::newRow("elevation ##0.000") << "##0.000"
-                                           << "+##0.000; -##0.000"
-                                           << "1.23456"
-                                           << "1.234" << 1.234 << "+1.234";
-        QTest::newRow("negative elevation") << "##0.000"
-                                            << "+##0.000; -##0.000"
-                                            << "-1234.5"
-                                            << "-123.5" << -123.5 << " -123.500";
-        QTest::newRow("whole number #####0") << "#####0"
-                                             << "###,##0"
-                                             << "1234567.5"
-                                             << "123456" << 123456.0 << "123,456";
+        QTest::addColumn<int>("beeps");
+        const QString elevation = "+##0.000; -##0.000";
+        QTest::newRow("I without decimals") << "######0"
+                                            << "#,###,##0"
+                                            << "41234.56"
+                                            << "41234" << 41234.0 << "41,234" << 3;
+        QTest::newRow("F one decimal") << "0.0"
+                                       << "0.0"
+                                       << "1.25"
+                                       << "1.2" << 1.2 << "1.2" << 1;
+        QTest::newRow("corrected by Backspace") << "0.0"
+                                                << "0.0"
+                                                << "1.25\b3"
+                                                << "1.3" << 1.3 << "1.3" << 1;
+        QTest::newRow("integer digits") << "0.0"
+                                        << "0.0"
+                                        << "12.3"
+                                        << "1" << 1.0 << "1.0" << 3;
+        QTest::newRow("elevation") << "##0.000" << elevation << "1.23456"
+                                   << "1.234" << 1.234 << "+1.234" << 2;
+        QTest::newRow("negative elevation") << "##0.000" << elevation << "-1234.5"
+                                            << "-123" << -123.0 << " -123.000" << 3;
+        QTest::newRow("letters") << ""
+                                 << ""
+                                 << "-1a2.x5"
+                                 << "-1" << -1.0 << "-1" << 5;
     }
     void typedValueIsWhatTheBoxShows() {
         QFETCH(QString, editPattern);
@@ -180,6 +180,7 @@ class NumberBoxTest : public QObject {
         QFETCH(QString, text);
         QFETCH(double, value);
         QFETCH(QString, shown);
+        QFETCH(int, beeps);
         FakeUiServices ui;
         QWidget window;
         auto* box = new NumberBox(ui, &window);
@@ -195,19 +196,38 @@ class NumberBoxTest : public QObject {
         QTest::keyClicks(box, typed);
         QCOMPARE(box->text(), text);
         QCOMPARE(box->value(), std::optional<double>(value));
+        QCOMPARE(ui.beeps, beeps);
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(box->text(), shown);
         QCOMPARE(box->value(), std::optional<double>(value));
+        if (editPattern.isEmpty()) return;
+        // A pasted number the pattern cannot take is refused whole, with a beep.
+        QGuiApplication::clipboard()->setText(QStringLiteral("0.0001"));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->value(), std::optional<double>(value));
+        QCOMPARE(ui.beeps, beeps + 1);
     }
 
-    void valueSetByCodeKeepsItsPrecision() {
+    // A value set by code (read from a file) is shown with all its decimals, so what is seen
+    // is what is used; 0.25 in a "0.0" box once showed 0.3.
+    void valueSetByCodeIsShownAsHeld() {
         FakeUiServices ui;
         NumberBox box(ui);
         box.setEditPattern(QStringLiteral("##0.000"));
         box.setDisplayPattern(QStringLiteral("+##0.000; -##0.000"));
-        box.setValue(1.23456);
-        QCOMPARE(box.text(), QStringLiteral("+1.235"));
-        QCOMPARE(box.value(), std::optional<double>(1.23456));
+        box.setValue(-1.23456);
+        QCOMPARE(box.text(), QStringLiteral(" -1.23456"));
+        box.setEditPattern(QStringLiteral("0.0"));
+        box.setDisplayPattern(QStringLiteral("0.0"));
+        box.setValue(0.25);
+        QCOMPARE(box.text(), QStringLiteral("0.25"));
+        box.setValue(0.5);
+        QCOMPARE(box.text(), QStringLiteral("0.5"));
+        box.setDisplayPattern(QStringLiteral("##0"));
+        box.setValue(180.5);
+        QCOMPARE(box.text(), QStringLiteral("180.5"));
+        QCOMPARE(box.value(), std::optional<double>(180.5));
     }
 
     void parsesTypedTextLocaleIndependently_data() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <clocale>
 
+#include "tests/support/FakeUiServices.h"
 #include "workspace/ui/DecimalGrid.h"
 
 class DecimalGridTest : public QObject {
@@ -17,8 +18,10 @@ class DecimalGridTest : public QObject {
         return grid.value(row, col).value_or(-123456.0);
     }
 
-    static std::unique_ptr<DecimalGrid> makeGrid(int rows) {
-        auto grid = std::make_unique<DecimalGrid>();
+    FakeUiServices m_ui;
+
+    std::unique_ptr<DecimalGrid> makeGrid(int rows) {
+        auto grid = std::make_unique<DecimalGrid>(m_ui);
         grid->setColumns({{"A", 0.001, 99.999, 3}, {"B", 0, 9999.999, 3}, {"C", -5, 5, 1}});
         grid->setRowCount(rows);
         return grid;
@@ -36,6 +39,11 @@ class DecimalGridTest : public QObject {
     }
 
   private slots:
+    void init() {
+        m_ui.messages.clear();
+        m_ui.beeps = 0;
+    }
+
     void displayRoundsButKeepsTheNumber() {
         auto grid = makeGrid(2);
         QVERIFY(grid->setValue(0, 0, 0.12345));
@@ -55,25 +63,54 @@ class DecimalGridTest : public QObject {
         QCOMPARE(cell(*grid, 0, 0), 150.5);
     }
 
-    void editAcceptsOnlyNumbersWithinLimits() {
+    // Keys typed into a cell holding 1: a keystroke the cell cannot take beeps (once "-5"
+    // became 5), and an edited text outside the limits gives the range message and keeps
+    // the editor (once "123456" reverted silently).
+    void typedSequences_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("within limits") << 0 << "2.5" << 2.5 << 0 << "";
+        QTest::newRow("sign refused") << 0 << "-5" << 1.0 << 2 << "";
+        QTest::newRow("above maximum") << 0 << "123456" << 1.0 << 1 << "入力範囲：0.001 ～ 99.999";
+        QTest::newRow("below minimum") << 0 << "0" << 1.0 << 1 << "入力範囲：0.001 ～ 99.999";
+        QTest::newRow("decimal too many") << 1 << "1.2345" << 1.234 << 1 << "";
+        QTest::newRow("negative column") << 2 << "-4.5" << -4.5 << 0 << "";
+    }
+    void typedSequences() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(int, beeps);
+        QFETCH(QString, message);
         auto grid = makeGrid(2);
+        for (int c = 0; c < 3; ++c) grid->setValue(0, c, 1.0);
         grid->show();
-        grid->setValue(0, 0, 1.0);
-        grid->setActiveCell(0, 0);
-        typeIntoActiveCell(*grid, "2.5");
-        QCOMPARE(cell(*grid, 0, 0), 2.5);
-        typeIntoActiveCell(*grid, "100");  // above 99.999
-        QCOMPARE(cell(*grid, 0, 0), 2.5);
-        typeIntoActiveCell(*grid, "0");  // below 0.001
-        QCOMPARE(cell(*grid, 0, 0), 2.5);
-        typeIntoActiveCell(*grid, "-1");   // the validator refuses the sign
-        QCOMPARE(cell(*grid, 0, 0), 1.0);  // "1" typed, the "-" refused
-        grid->setActiveCell(0, 2);
-        typeIntoActiveCell(*grid, "-4.5");  // this column allows negatives
-        QCOMPARE(cell(*grid, 0, 2), -4.5);
-        grid->setActiveCell(0, 0);
-        typeIntoActiveCell(*grid, "");  // emptied
-        QVERIFY(!grid->value(0, 0).has_value());
+        QApplication::setActiveWindow(grid.get());
+        QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+        grid->setFocus();
+        grid->setActiveCell(0, col);
+        for (const QChar c : typed) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits on a queued call
+        QCOMPARE(cell(*grid, 0, col), stored);
+        QCOMPARE(m_ui.beeps, beeps);
+        QCOMPARE(m_ui.messages.empty(), message.isEmpty());
+        QCOMPARE(grid->isEditing(), !message.isEmpty());
+        if (message.isEmpty()) return;
+        QCOMPARE(m_ui.messages[0].text, message);
+        QCOMPARE(m_ui.messages[0].title, QStringLiteral("A"));
+        // Neither Tab nor a row move leaves the cell; Escape drops the edit.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(m_ui.messages.size(), std::size_t{3});
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, col));
+        QVERIFY(!grid->commitOpenEditor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(cell(*grid, 0, col), stored);
     }
 
     void editorClosedUnchangedKeepsTheStoredNumber() {
@@ -90,6 +127,9 @@ class DecimalGridTest : public QObject {
         }
         QCOMPARE(cell(*grid, 0, 0), 0.12345);
         QCOMPARE(cell(*grid, 0, 1), 12345.0);
+        grid->setActiveCell(0, 0);
+        typeIntoActiveCell(*grid, "");  // emptied
+        QVERIFY(!grid->value(0, 0).has_value());
     }
 
     void blockTextAndCut() {
@@ -134,10 +174,15 @@ class DecimalGridTest : public QObject {
         QCOMPARE(cell(*grid, 0, 0), 1.0);                      // not a number
         QCOMPARE(cell(*grid, 0, 1), 1.0);                      // above the limit
         QCOMPARE(cell(*grid, 0, 2), 1.0);                      // decimal comma is not a number here
-        QCOMPARE(cell(*grid, 1, 0), 7.0);         // 0.0004 rounds to 0.000, below 0.001
+        QCOMPARE(cell(*grid, 1, 0), 7.0);         // more decimals than the column shows
         QVERIFY(!grid->value(1, 1).has_value());  // an empty field empties the cell
-        grid->pasteText(1, 1, " 2.34567 ");
-        QCOMPARE(cell(*grid, 1, 1), 2.346);  // rounded to the column's decimals
+        QCOMPARE(m_ui.beeps, 1);
+        QCOMPARE(m_ui.messages.size(), std::size_t{1});
+        QCOMPARE(m_ui.messages[0].text, QStringLiteral("入力範囲：0.000 ～ 9999.999"));
+        QCOMPARE(m_ui.messages[0].title, QStringLiteral("B"));
+        grid->pasteText(1, 1, " 2.34567 ");  // never silently 2.346
+        QVERIFY(!grid->value(1, 1).has_value());
+        QCOMPARE(m_ui.beeps, 2);
     }
 
     void pasteFromClipboardStartsAtTheActiveCell() {

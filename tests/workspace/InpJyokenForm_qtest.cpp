@@ -63,8 +63,8 @@ class InpJyokenFormTest : public QObject {
         QCOMPARE(form->numH->text(), QStringLiteral("+2.000"));
         QCOMPARE(form->numE->text(), QStringLiteral("200,000"));
         QCOMPARE(form->numStep->captionText(), QStringLiteral("断面力算出点間隔ΔＬ(m)"));
-        QVERIFY(!form->numF->rangeCheckEnabled());
-        QVERIFY(!form->numSsa->rangeCheckEnabled());
+        QVERIFY(form->numF->rangeCheckEnabled());
+        QVERIFY(form->numSsa->rangeCheckEnabled());
         QVERIFY(form->numZ2->rangeCheckEnabled());
     }
 
@@ -86,6 +86,12 @@ class InpJyokenFormTest : public QObject {
         QCOMPARE(form->numStep->value(), std::nullopt);
         QCOMPARE(form->numStep->text(), QString());
 
+        // A stored F outside its limits loads and shows; OK asks for a value within them.
+        QCOMPARE(form->numF->text(), QStringLiteral("13.5"));
+        form->cmdOK->click();
+        QVERIFY(form->isVisible());
+        QCOMPARE(f.ui.messages.back().title, QStringLiteral("矢板壁の根入れ長に対する安全率Ｆ"));
+        form->numF->setValue(1.5);
         // OK keeps the empty pitch empty rather than inventing 0.
         form->cmdOK->click();
         QVERIFY(!form->isVisible());
@@ -153,14 +159,47 @@ class InpJyokenFormTest : public QObject {
         QVERIFY(form->isVisible());
         QVERIFY(!f.state.Model.InputDataSet);
         QVERIFY(f.state.Model.CondData(CondPitch).isEmpty());
-        // numF and numSsa are not checked.
         form->numStep->setValue(1.0);
-        form->numF->setValue(2.5);
-        form->numSsa->setValue(-1);
         form->cmdOK->click();
-        QCOMPARE(f.ui.messages.size(), std::size_t{2});
-        QCOMPARE(slotNumber(f.state, CondSafetyFactor), std::optional<double>(2.5));
         QCOMPARE(slotNumber(f.state, CondYoung), std::optional<double>(10000));
+    }
+
+    // F and σa are checked like the other boxes; F below 1 once passed without a word.
+    void safetyFactorAndAllowableStressAreChecked() {
+        Fixture f;
+        auto form = f.open();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->numF->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->numF, QStringLiteral("0.5"));
+        QTest::keyClick(form->numF, Qt::Key_Tab);
+        QCOMPARE(f.ui.messages.size(), std::size_t{1});
+        QCOMPARE(f.ui.messages[0].text, QStringLiteral("入力範囲：1.0 ～ 2.0"));
+        QCOMPARE(f.ui.messages[0].title, QStringLiteral("矢板壁の根入れ長に対する安全率Ｆ"));
+        QVERIFY(form->numF->hasFocus());
+        form->numF->setValue(1.2);
+        form->numSsa->setValue(1000);
+        QVERIFY(!form->numSsa->validateNow());
+        QCOMPARE(f.ui.messages.back().text, QStringLiteral("入力範囲：0 ～ 999"));
+    }
+
+    // Typed digits are never joined around a refused point ("41234.56" once gave 4,123,456),
+    // and a stored pitch is shown as held ("0.25", once "0.3") and saved unchanged.
+    void boxesShowWhatIsUsed() {
+        Fixture f;
+        f.state.Model.InputDataSet = true;
+        f.state.Model.CondData(CondPitch) = Slot::number(0.25);
+        auto form = f.open();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(form->numStep->text(), QStringLiteral("0.25"));
+        form->numI->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->numI, QStringLiteral("41234.56"));
+        QCOMPARE(f.ui.beeps, 3);
+        QTest::keyClick(form->numI, Qt::Key_Tab);
+        QCOMPARE(form->numI->text(), QStringLiteral("41,234"));
+        QVERIFY(f.ui.messages.empty());
+        form->cmdOK->click();
+        QCOMPARE(slotNumber(f.state, CondInertia), std::optional<double>(41234));
+        QCOMPARE(slotNumber(f.state, CondPitch), std::optional<double>(0.25));
     }
 
     void elevationMessageUsesTheDisplayPattern() {

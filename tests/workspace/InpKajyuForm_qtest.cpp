@@ -43,9 +43,10 @@ class InpKajyuFormTest : public QObject {
   private:
     QTemporaryDir m_dir;
     WorkspaceState m_state;
+    FakeUiServices m_ui;
 
     std::unique_ptr<frmInpKajyu> open(LoadSide side = LoadSide::Land) {
-        auto form = CreateLoadTableForm(m_state, nullptr, side);
+        auto form = CreateLoadTableForm(m_state, m_ui, nullptr, side);
         form->show();
         return form;
     }
@@ -62,6 +63,7 @@ class InpKajyuFormTest : public QObject {
 
   private slots:
     void init() {
+        m_ui.messages.clear();
         m_state = WorkspaceState{};
         m_state.IniFilePath = m_dir.filePath("Mibrox.ini").toStdString();
     }
@@ -346,6 +348,15 @@ class InpKajyuFormTest : public QObject {
         grid.edit(grid.currentIndex());
         auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
         QVERIFY(editor != nullptr);
+        // A cell outside its limits is not stored silently: OK shows the range message and
+        // the form stays open with the edit.
+        editor->setText("123456");
+        form->cmdOK->click();
+        QVERIFY(form->isVisible());
+        QVERIFY(grid.isEditing());
+        QCOMPARE(m_ui.messages.size(), std::size_t{1});
+        QCOMPARE(m_ui.messages[0].text, QString("入力範囲：0.000 ～ 9999.999"));
+        QCOMPARE(m_ui.messages[0].title, QString("ＰU(kN/m2)"));
         editor->setText("42.5");
         form->cmdOK->click();
         QCOMPARE(m_state.Model.LandLoads(2, 1), Slot::number(42.5));

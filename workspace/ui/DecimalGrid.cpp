@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <cmath>
 
 #include "foundation/Numeric.h"
+#include "foundation/ui/GuardedLineEdit.h"
+#include "foundation/ui/UiServices.h"
 
 namespace {
 
 constexpr char kInitialTextProperty[] = "decimalGridInitialText";
+constexpr char kColumnProperty[] = "decimalGridColumn";
 
 QString formatFixed(double value, int decimals) {
     // QLocale::c() keeps "." whatever the user's locale; no "-0.000".
@@ -26,16 +31,37 @@ QString formatFixed(double value, int decimals) {
     return text;
 }
 
+// Keys that move the active cell.
+bool isMoveKey(const QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isRowCommandKey(const QKeyEvent* e) {
     return e->modifiers() == Qt::ShiftModifier &&
            (e->key() == Qt::Key_Insert || e->key() == Qt::Key_Delete);
 }
 
-// One delegate per column: shows the number with the column's decimals and edits it in a
-// line edit that accepts only digits, a sign where the limits allow one, and the decimals.
-class DecimalDelegate final : public QStyledItemDelegate {
+}  // namespace
+
+// Shows the number with the column's decimals and edits it in a line edit that accepts only
+// digits, a sign where the limits allow one, and the decimals.
+class DecimalGrid::CellDelegate final : public QStyledItemDelegate {
   public:
-    DecimalDelegate(DecimalGrid* grid, int column)
+    CellDelegate(DecimalGrid* grid, int column)
         : QStyledItemDelegate(grid), m_grid(grid), m_column(column) {}
 
     QString displayText(const QVariant& value, const QLocale&) const override {
@@ -48,7 +74,8 @@ class DecimalDelegate final : public QStyledItemDelegate {
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
         const DecimalGrid::Column& c = m_grid->column(m_column);
-        auto* editor = new QLineEdit(parent);
+        auto* editor = new GuardedLineEdit(m_grid->m_ui, parent);
+        editor->setProperty(kColumnProperty, m_column);
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QString sign = c.lower < 0 ? QStringLiteral("-?") : QString{};
         const QString fraction =
@@ -95,6 +122,12 @@ class DecimalDelegate final : public QStyledItemDelegate {
             event->ignore();
             return true;
         }
+        if (event->type() == QEvent::KeyPress) m_grid->m_leaveRefused = false;
+        if (event->type() == QEvent::FocusOut &&
+            m_grid->refuseFocusLoss(static_cast<QWidget*>(object),
+                                    static_cast<QFocusEvent*>(event)->reason())) {
+            return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -103,9 +136,7 @@ class DecimalDelegate final : public QStyledItemDelegate {
     int m_column;
 };
 
-}  // namespace
-
-DecimalGrid::DecimalGrid(QWidget* parent) : QTableWidget(parent) {
+DecimalGrid::DecimalGrid(UiServices& ui, QWidget* parent) : QTableWidget(parent), m_ui(ui) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -144,7 +175,7 @@ void DecimalGrid::setColumns(const std::vector<Column>& columns) {
     QStringList headers;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         headers << columns[static_cast<std::size_t>(c)].header;
-        m_delegates.push_back(new DecimalDelegate(this, c));
+        m_delegates.push_back(new CellDelegate(this, c));
         setItemDelegateForColumn(c, m_delegates.back());
     }
     setHorizontalHeaderLabels(headers);
@@ -185,8 +216,9 @@ std::optional<double> DecimalGrid::parseForColumn(int col, const QString& text) 
     const auto parsed = ParseDouble(std::string_view(bytes.constData(), bytes.size()));
     if (!parsed) return std::nullopt;
     const Column& c = column(col);
-    const double v = RoundHalfUp(*parsed, c.decimals);
+    const double v = *parsed;
     if (!std::isfinite(v) || v < c.lower || v > c.upper) return std::nullopt;
+    if (RoundHalfUp(v, c.decimals) != v) return std::nullopt;  // more decimals than shown
     return v;
 }
 
@@ -270,6 +302,8 @@ void DecimalGrid::pasteFromClipboard() {
 
 void DecimalGrid::pasteText(int row, int col, const QString& text) {
     if (row < 0 || col < 0 || text.isEmpty()) return;
+    bool refused = false;
+    int outOfRangeCol = -1;  // the first field that is a number outside its limits
     QStringList lines = text.split(u'\n');
     if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();  // final line end
     for (int i = 0; i < lines.size(); ++i) {
@@ -285,8 +319,21 @@ void DecimalGrid::pasteText(int row, int col, const QString& text) {
                 setValue(r, c, std::nullopt);
             } else if (const auto v = parseForColumn(c, fields[j])) {
                 setValue(r, c, *v);
+            } else {
+                refused = true;
+                const QByteArray bytes = fields[j].trimmed().toUtf8();
+                const auto number = ParseDouble(std::string_view(bytes.constData(), bytes.size()));
+                if (outOfRangeCol < 0 && number &&
+                    (*number < column(c).lower || *number > column(c).upper)) {
+                    outOfRangeCol = c;
+                }
             }
         }
+    }
+    if (outOfRangeCol >= 0) {
+        reportRange(outOfRangeCol);
+    } else if (refused) {
+        m_ui.beep();
     }
 }
 
@@ -302,15 +349,108 @@ bool DecimalGrid::deleteRow(int row) {
     return true;
 }
 
-void DecimalGrid::commitOpenEditor() {
-    if (state() != QAbstractItemView::EditingState) return;
+bool DecimalGrid::commitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState) return true;
     QWidget* editor = indexWidget(currentIndex());
-    if (editor == nullptr) return;
+    if (editor == nullptr) return true;
+    if (editorRefused(editor)) {
+        keepEditing(editor);
+        return false;
+    }
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DecimalGrid::reportRange(int col) {
+    if (col < 0 || col >= static_cast<int>(m_columns.size())) return;
+    const Column& c = column(col);
+    m_ui.beep();
+    m_ui.message(window(),
+                 QStringLiteral("入力範囲：") + formatFixed(c.lower, c.decimals) +
+                     QStringLiteral(" ～ ") + formatFixed(c.upper, c.decimals),
+                 c.header, UiServices::Buttons::Ok, UiServices::Icon::Information);
+}
+
+bool DecimalGrid::editorRefused(const QWidget* editor) const {
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    if (line == nullptr) return false;
+    const QString text = line->text();
+    // An editor closed unchanged keeps the stored number; an emptied one empties the cell.
+    if (text == line->property(kInitialTextProperty).toString() || text.trimmed().isEmpty())
+        return false;
+    return !parseForColumn(line->property(kColumnProperty).toInt(), text).has_value();
+}
+
+QWidget* DecimalGrid::refusedEditor() const {
+    if (!isEditing()) return nullptr;
+    QWidget* editor = indexWidget(currentIndex());
+    return editor != nullptr && editorRefused(editor) ? editor : nullptr;
+}
+
+void DecimalGrid::keepEditing(QWidget* editor) {
+    if (m_leaveRefused) {
+        m_leaveRefused = false;
+    } else {
+        reportRange(editor->property(kColumnProperty).toInt());
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+}
+
+bool DecimalGrid::refuseFocusLoss(QWidget* editor, Qt::FocusReason reason) {
+    if (!editorRefused(editor)) return false;
+    const QWidget* target = QApplication::focusWidget();
+    if (target != nullptr && target->property("causesValidation").isValid() &&
+        !target->property("causesValidation").toBool()) {
+        return false;  // Cancel: the edit is dropped with the dialog
+    }
+    // A window switch, a popup (the range message itself) or a move by code keeps the editor
+    // open quietly.
+    const bool userLeave = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!userLeave || target == nullptr) return true;
+    m_leaveRefused = false;
+    keepEditing(editor);
+    // The click that moved the focus still arrives (at a cell or at OK): it must not report
+    // the same text again.
+    m_leaveRefused = reason == Qt::MouseFocusReason;
+    return true;
+}
+
+void DecimalGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint != QAbstractItemDelegate::RevertModelCache && editorRefused(editor)) {
+        keepEditing(editor);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
+void DecimalGrid::mousePressEvent(QMouseEvent* event) {
+    if (QWidget* editor = refusedEditor()) {
+        keepEditing(editor);
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void DecimalGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press that began the double click has already been refused and reported.
+    if (refusedEditor() != nullptr) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
 }
 
 void DecimalGrid::keyPressEvent(QKeyEvent* event) {
+    // A key the editor passed on (an arrow, Page Up) would move to another cell.
+    if (QWidget* editor = refusedEditor(); editor != nullptr && isMoveKey(event)) {
+        keepEditing(editor);
+        event->accept();
+        return;
+    }
     if (event->modifiers() == Qt::ControlModifier) {
         switch (event->key()) {
             case Qt::Key_X:

@@ -2,8 +2,19 @@
 // A grid of decimal-number cells: each column has a lower and an upper limit and a fixed
 // number of decimals. A cell holds a number or nothing; the number is kept as it was stored
 // and only its display is rounded to the column's decimals ("." as decimal point whatever the
-// locale). Edits and pastes accept only numbers within the column's limits; a value stored by
-// code is kept and shown as it is, even outside the limits.
+// locale). Edits and pastes accept only numbers within the column's limits with no more than
+// the column's decimals; a value stored by code is kept and shown as it is, even outside the
+// limits.
+//
+// Nothing typed or pasted is dropped silently. A keystroke the cell cannot take (a sign in a
+// column without negative numbers, a decimal too many) is refused with a beep, and so are the
+// characters typed after it (GuardedLineEdit). An edited cell whose text is not a number within
+// the limits cannot be left: Tab, Enter, a click elsewhere, a row command or OK beeps, shows
+// the information box "入力範囲：<lower> ～ <upper>" (limits with the column's decimals) titled
+// with the column's header, and keeps the editor open with the text. Escape and a move to a
+// widget whose property "causesValidation" is false (Cancel) drop the edit. A paste that
+// leaves a field out beeps, and shows that range message when a field is a number outside its
+// column's limits.
 //
 // Rows and columns are 0-based, as in QTableWidget; -1 means "no cell". Row count changes go
 // through QTableWidget::setRowCount (set it before filling cells: cells past the last row are
@@ -13,11 +24,14 @@
 // too). Ctrl+X, Ctrl+C and Ctrl+V are the grid's own keys; Shift+Ins and Shift+Del are left to
 // the window, also while a cell editor is open.
 
+#include <QAbstractItemDelegate>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTableWidgetSelectionRange>
 #include <optional>
 #include <vector>
+
+class UiServices;
 
 class DecimalGrid : public QTableWidget {
     Q_OBJECT
@@ -47,7 +61,7 @@ class DecimalGrid : public QTableWidget {
         int maxLength = 0;  // text cells only
     };
 
-    explicit DecimalGrid(QWidget* parent = nullptr);
+    explicit DecimalGrid(UiServices& ui, QWidget* parent = nullptr);
     ~DecimalGrid() override;
 
     // Replaces the columns; existing rows keep their cells where the column still exists.
@@ -60,8 +74,8 @@ class DecimalGrid : public QTableWidget {
     bool setValue(int row, int col, std::optional<double> value);
     // The cell's text as displayed: the number with the column's decimals, or "".
     QString displayText(int row, int col) const;
-    // Parses an edited or pasted text for a column: the number rounded to the column's
-    // decimals when it is a number within the limits, else nullopt. Blanks around are ignored.
+    // Parses an edited or pasted text for a column: the number when it is a number within the
+    // limits with no more than the column's decimals, else nullopt. Blanks around are ignored.
     std::optional<double> parseForColumn(int col, const QString& text) const;
 
     // Active cell.
@@ -82,7 +96,7 @@ class DecimalGrid : public QTableWidget {
     void copyToClipboard();
     // Pastes the clipboard's text with its top-left field at the active cell. Fields past the
     // last row or column are dropped; a field that is not a number within its column's limits
-    // leaves its cell unchanged; an empty field empties its cell.
+    // leaves its cell unchanged and is reported; an empty field empties its cell.
     void pasteFromClipboard();
 
     // Block text of a range (tab-separated, CR LF after every row).
@@ -97,8 +111,11 @@ class DecimalGrid : public QTableWidget {
     // True while the grid or its cell editor has the focus.
     bool hasFocusWithin() const { return m_focusWithin; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
-    // Commits and closes an open cell editor (an invalid text leaves the cell unchanged).
-    void commitOpenEditor();
+    // Commits and closes an open cell editor. False, after the range message, when its edited
+    // text is not a number within the limits: the editor stays open.
+    bool commitOpenEditor();
+    // Beeps and shows the range message of a column.
+    void reportRange(int col);
 
   signals:
     // The active cell moves from (col, row) to (newCol, newRow); -1 for none.
@@ -109,15 +126,30 @@ class DecimalGrid : public QTableWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
+    class CellDelegate;  // one per column; shows and edits the column's numbers
+
     QTableWidgetSelectionRange blockOrActiveCell() const;
     void clearRange(const QTableWidgetSelectionRange& range);
+    // The open cell editor whose edited text cannot be stored, or null.
+    QWidget* refusedEditor() const;
+    bool editorRefused(const QWidget* editor) const;
+    // Refuses to leave an editor: the range message (unless a mouse leave just showed it),
+    // and the focus back in the editor with its text selected.
+    void keepEditing(QWidget* editor);
+    // The editor loses the focus; true when the loss is refused.
+    bool refuseFocusLoss(QWidget* editor, Qt::FocusReason reason);
 
+    UiServices& m_ui;
     // columns
     std::vector<Column> m_columns;
     std::vector<QStyledItemDelegate*> m_delegates;  // owned by the grid (Qt parent)
     // focus
     bool m_focusWithin = false;  // the grid or its cell editor has the focus
     QMetaObject::Connection m_focusConnection;
+    bool m_leaveRefused = false;  // a click's leave was just refused and reported
 };

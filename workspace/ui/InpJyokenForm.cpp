@@ -102,7 +102,6 @@ void frmInpJyoken::buildControls(UiServices& ui) {
         box->setLimits(limit.min, limit.max);
         box->setDisplayPattern(QString::fromUtf8(spec.display));
         box->setEditPattern(QString::fromUtf8(spec.edit));
-        box->setRangeCheckEnabled(limit.checked);
         this->*spec.box = box;
     }
     numH->setObjectName(QStringLiteral("numH"));

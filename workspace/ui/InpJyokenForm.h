@@ -3,9 +3,9 @@
 //
 // A thin dialog on DialogBase (position kept in the section "InpJyoken" of Mibrox.ini). The
 // main window creates one per opening, fills it in its LoadData handler and copies it back in
-// its SaveData handler (objInpJyoken_LoadData / objInpJyoken_SaveData below). Leaving one of
-// numH, numTai, numDL, numE, numI, numZ1, numZ2, numStep with a value outside its limits
-// shows the range message; numF and numSsa are not checked.
+// its SaveData handler (objInpJyoken_LoadData / objInpJyoken_SaveData below). Leaving any
+// number box with a value outside its limits shows the range message; a stored value outside
+// them is still loaded and shown.
 
 #include <memory>
 #include <string>

@@ -113,18 +113,19 @@ KajyuLayout ComputeKajyuLayout(const KajyuLayoutInput& in) {
     return out;
 }
 
-frmInpKajyu::frmInpKajyu(const std::string& iniFilePath, QWidget* parent) : DialogBase(parent) {
+frmInpKajyu::frmInpKajyu(UiServices& ui, const std::string& iniFilePath, QWidget* parent)
+    : DialogBase(parent) {
     setWindowTitle(QStringLiteral("荷重条件の入力"));
     setPositionStore(iniFilePath, "InpKajyu", true);
-    buildControls();
+    buildControls(ui);
     setDialogButtons(cmdOK, cmdCancel, cmdHelp);
     resize(kDesignWidth, kDesignHeight);
     layoutControls();
 }
 
-void frmInpKajyu::buildControls() {
+void frmInpKajyu::buildControls(UiServices& ui) {
     // Created first so that the grid takes the focus when the form opens.
-    vaSpread1 = new DecimalGrid(this);
+    vaSpread1 = new DecimalGrid(ui, this);
     vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
     vaSpread1->setColumns({{QStringLiteral("Ｈ(ｍ)"), 0.001, 99.999, 3},
                            {QStringLiteral("ＰU(kN/m2)"), 0, 9999.999, 3},
@@ -221,8 +222,7 @@ void frmInpKajyu::prepareForm() {
 }
 
 bool frmInpKajyu::validateInputs() {
-    vaSpread1->commitOpenEditor();
-    return DialogBase::validateInputs();
+    return vaSpread1->commitOpenEditor() && DialogBase::validateInputs();
 }
 
 void frmInpKajyu::resizeEvent(QResizeEvent* event) {
@@ -296,22 +296,22 @@ void frmInpKajyu::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void frmInpKajyu::mnuEditCut_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     vaSpread1->cutToClipboard();
 }
 
 void frmInpKajyu::mnuEditCopy_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     vaSpread1->copyToClipboard();
 }
 
 void frmInpKajyu::mnuEditPaste_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     vaSpread1->pasteFromClipboard();
 }
 
 void frmInpKajyu::mnuEditAdd_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     const int rows = vaSpread1->rowCount();
     if (rows >= UsrRecMax) return;
     vaSpread1->setRowCount(rows + 1);
@@ -322,7 +322,7 @@ void frmInpKajyu::mnuEditAdd_Click() {
 }
 
 void frmInpKajyu::mnuEditIns_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     const int rows = vaSpread1->rowCount();
     if (rows >= UsrRecMax) return;
     const int row = std::max(0, vaSpread1->activeRow());
@@ -334,7 +334,7 @@ void frmInpKajyu::mnuEditIns_Click() {
 }
 
 void frmInpKajyu::mnuEditDel_Click() {
-    vaSpread1->commitOpenEditor();
+    if (!vaSpread1->commitOpenEditor()) return;
     if (vaSpread1->rowCount() <= 0 || vaSpread1->activeRow() < 0) return;
     // The active cell keeps its place; the row below moves up into it.
     const int row = vaSpread1->activeRow();
@@ -406,9 +406,9 @@ void objInpKajyu_SaveData(frmInpKajyu& form, WorkspaceState& state, LoadSide sid
     state.DataChanged = true;
 }
 
-std::unique_ptr<frmInpKajyu> CreateLoadTableForm(WorkspaceState& state, QWidget* parent,
-                                                 LoadSide side) {
-    auto form = std::make_unique<frmInpKajyu>(state.IniFilePath, parent);
+std::unique_ptr<frmInpKajyu> CreateLoadTableForm(WorkspaceState& state, UiServices& ui,
+                                                 QWidget* parent, LoadSide side) {
+    auto form = std::make_unique<frmInpKajyu>(ui, state.IniFilePath, parent);
     form->UsrCaption = side == LoadSide::Land ? QStringLiteral("陸側荷重条件の入力")
                                               : QStringLiteral("海側荷重条件の入力");
     form->UsrHelpFile.clear();
@@ -423,7 +423,7 @@ std::unique_ptr<frmInpKajyu> CreateLoadTableForm(WorkspaceState& state, QWidget*
     return form;
 }
 
-void ShowLoadTableForm(WorkspaceState& state, UiServices&, QWidget* parent, LoadSide side) {
-    const auto form = CreateLoadTableForm(state, parent, side);
+void ShowLoadTableForm(WorkspaceState& state, UiServices& ui, QWidget* parent, LoadSide side) {
+    const auto form = CreateLoadTableForm(state, ui, parent, side);
     form->exec();
 }

@@ -5,10 +5,11 @@
 // A thin dialog on DialogBase (position and size kept in the section "InpKajyu" of
 // Mibrox.ini). The main window creates one per opening, fills the grid in its LoadData handler
 // and copies it back in its SaveData handler (objInpKajyuRiku_* / objInpKajyuUmi_* below). The
-// grid's column limits are the only value check. An edit menu and a toolbar cut, copy and
-// paste blocks and add, insert and delete rows; the status bar shows the input range of the
-// grid's current cell while the grid has the focus. Row commands first commit an open cell
-// editor, so Shift+Ins and Shift+Del act on rows also while a cell is being edited.
+// grid's column limits are the only value check; an edited cell outside them gives the range
+// message and keeps its editor (DecimalGrid), also for OK and the edit commands. An edit menu and a
+// toolbar cut, copy and paste blocks and add, insert and delete rows; the status bar shows the
+// input range of the grid's current cell while the grid has the focus. Row commands first commit an
+// open cell editor, so Shift+Ins and Shift+Del act on rows also while a cell is being edited.
 
 #include <QString>
 #include <cstdint>
@@ -58,7 +59,7 @@ class frmInpKajyu : public DialogBase {
 
   public:
     // iniFilePath: Mibrox.ini (UTF-8 path), where the window position and size are kept.
-    explicit frmInpKajyu(const std::string& iniFilePath, QWidget* parent = nullptr);
+    frmInpKajyu(UiServices& ui, const std::string& iniFilePath, QWidget* parent = nullptr);
 
     // The largest row count that Add and Insert may create.
     std::int32_t UsrRecMax = 0;
@@ -110,7 +111,7 @@ class frmInpKajyu : public DialogBase {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void buildControls();
+    void buildControls(UiServices& ui);
     void setAddInsertEnabled(bool enabled);
     void layoutControls();
 
@@ -140,8 +141,8 @@ inline void objInpKajyuUmi_SaveData(frmInpKajyu& form, WorkspaceState& state, bo
 
 // A new load-table form configured as the main window opens it (caption of the side, empty
 // help file, context 0, UsrRecMax 99) with both handlers connected to `state`.
-std::unique_ptr<frmInpKajyu> CreateLoadTableForm(WorkspaceState& state, QWidget* parent,
-                                                 LoadSide side);
+std::unique_ptr<frmInpKajyu> CreateLoadTableForm(WorkspaceState& state, UiServices& ui,
+                                                 QWidget* parent, LoadSide side);
 
 // Opens the load-table form of one side modally; returns when it has closed.
 void ShowLoadTableForm(WorkspaceState& state, UiServices& ui, QWidget* parent, LoadSide side);
