@@ -12,6 +12,13 @@
 // double-byte character); anything else prints as text. A failing command (a missing figure
 // or bitmap file) ends only itself. Once the document is full (PreviewDocument::documentFull)
 // the loader stops: stopped() says so.
+//
+// Pages end at the file's form feeds and wherever something would pass the bottom margin: a
+// line whose first visible character (or heading) would reach below it continues at the top
+// of a new page in the font it had, and a figure or picture placed by numeric coordinates
+// whose box would reach below it goes to the top of a new page, shrunk when it is taller than
+// the page's body. Blank lines past the bottom margin print nothing and start no page, so a
+// form feed after them leaves no empty page.
 
 #include <QString>
 #include <functional>
@@ -47,6 +54,19 @@ class PrintFileLoader {
   private:
     bool execPrintCommand(std::string_view line, std::size_t& i);
     void formFeed();
+    // Notes the bottom limit of the page just begun.
+    void pageBegun();
+    // The current line stands below the page's top and its characters would pass the bottom
+    // margin.
+    bool lineOverflows() const;
+    // The bytes hold a character that leaves a mark (blanks do when underlined).
+    bool printsSomething(std::string_view bytes) const;
+    // Goes on with the current line at the top of a new page, in the font it had.
+    void continueOnNewPage();
+    // Where a box `heightMm` high whose top would be at `top` (twips) goes: there when it ends
+    // above the bottom margin; else at the top of a new page, and scaled to the room left
+    // when still too tall. Returns its top and scale.
+    std::pair<int, double> fitBox(int top, double heightMm);
     void outlineHeading(int level, std::string_view line, std::size_t at);
     void figure(std::string_view line, std::size_t at);
     void bitmap(std::string_view line, std::size_t at);
@@ -76,6 +96,9 @@ class PrintFileLoader {
     int m_widePitch = 0, m_narrowPitch = 0, m_linePitch = 0, m_lineAdvance = 0;
     int m_currentCharHeight = 0;
     bool m_lineHeightOverride = false;
+    int m_pageBottom = 0;      // the page's height less its bottom margin
+    bool m_underline = false;  // blanks are visible while underlined
+    bool m_runVisible = false;  // the run holds a visible character
     double m_lineHeightMm = 0;
     // Run being collected: bytes of the line and the advance of each UTF-16 unit.
     std::string_view m_runLine;

@@ -27,6 +27,7 @@ class FixedClock final : public Clock {
 struct FigureCall {
     double x, y;
     QString path;
+    double scale = 1;
 };
 
 class LoaderTest : public ::testing::Test {
@@ -51,9 +52,11 @@ class LoaderTest : public ::testing::Test {
         for (const std::string& line : lines) bytes += cp932::fromUtf8(line) + "\r\n";
         ScratchFolder::write(dir.file("a.prn"), bytes);
         document = std::make_unique<PreviewDocument>(control, context);
-        document->setFigureDrawer([this](double x, double y, const QString& path) {
-            figures.push_back({x, y, path});
-            return FigureDrawResult{figureListReads, 100.0};
+        document->setFigureDrawer([this](const FigurePlacer& place, const QString& path) {
+            // An unreadable list is placed with no height (to see its coordinates).
+            const FigurePlacement at = place(100, figureListReads ? figureHeight : 0);
+            figures.push_back({at.xMm, at.yMm, path, at.scale});
+            return FigureDrawResult{figureListReads, figureHeight};
         });
         return document->LoadPrintFile(context.previewFile);
     }
@@ -74,6 +77,7 @@ class LoaderTest : public ::testing::Test {
     std::unique_ptr<PreviewDocument> document;
     std::vector<FigureCall> figures;
     bool figureListReads = true;
+    double figureHeight = 100;
 };
 
 TEST_F(LoaderTest, CharactersStandOnTheGridAsOneRunPerLine) {
