@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "formats/FigureGeometry.h"
 #include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
 #include "foundation/NumberRoutines.h"
@@ -204,6 +205,7 @@ void PrintFileLoader::figure(std::string_view line, std::size_t at) {
     };
     FigureDrawResult drawn;
     if (m_drawFigure) drawn = m_drawFigure(place, listPath);
+    m_pageMarked = m_pageMarked || drawn.listRead;
     if (m_lineHeightOverride) {
         if (drawn.listRead) {
             // A placed figure takes the height of its paper area, as drawn.
@@ -214,6 +216,36 @@ void PrintFileLoader::figure(std::string_view line, std::size_t at) {
     }
     m_control.setCurrentX(m_cursor.leftX);
     m_control.setCurrentY(m_cursor.curY + lineOffset);
+}
+
+void PrintFileLoader::keepHeadingWithFigure(std::string_view line, PrintFileLines after) {
+    // Reports put a blank line or two between a heading and its figure.
+    constexpr std::size_t kMostBlankLines = 5;
+    const std::size_t heading = std::min(line.find("?R1"), line.find("?R2"));
+    if (heading == std::string_view::npos) return;
+    // A form feed before the heading puts it at the page's top.
+    const std::size_t formFeed = line.rfind('\x0C', heading);
+    const int headingY = formFeed != std::string_view::npos ? m_cursor.topY : m_cursor.curY;
+    std::size_t lines = 1;
+    std::string_view next;
+    while (after.next(next) && !printsSomething(next)) {
+        if (++lines > kMostBlankLines) return;
+    }
+    const std::size_t at = next.find("?FG");
+    if (at == std::string_view::npos || printsSomething(next.substr(0, at))) return;
+    const QString xField = field(next, at, 4, 3), yField = field(next, at, 8, 3);
+    const QLatin1String fix("fix");
+    if (xField == fix || yField == fix || fieldNumber(yField) != 0) return;
+    FigureList list;
+    if (!m_doc.loadCache()
+             .ReadFigureListFile(field(next, at, 12).toStdString(), list, kFigureListEntries)
+             .ok()) {
+        return;
+    }
+    const double figureTop = headingY + static_cast<double>(lines) * m_lineAdvance;
+    if (figureTop + list.PaperH / 25.4 * 1440.0 <= m_pageBottom) return;
+    if (headingY > m_cursor.topY) continueOnNewPage();
+    m_keptFigureLine = m_lineNumber + lines;
 }
 
 void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
@@ -240,6 +272,7 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
             m_lineHeightMm = height * scale;
             m_control.drawPicture(picture, x, y, MmToTwips(width * scale),
                                   MmToTwips(height * scale));
+            m_pageMarked = true;
         }
     } else {
         const QImage picture = m_doc.loadCache().picture(file);
@@ -254,6 +287,7 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
                 m_control.drawPicture(picture, x, y);
             }
             m_lineHeightMm = ownHeightMm * scale;
+            m_pageMarked = true;
         }
     }
     m_control.setCurrentX(m_cursor.leftX);

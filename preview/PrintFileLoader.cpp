@@ -66,6 +66,7 @@ void PrintFileLoader::begin() {
 
 void PrintFileLoader::pageBegun() {
     m_pageBottom = m_control.paperSizeTwips().height() - m_control.marginBottom();
+    m_pageMarked = false;
 }
 
 bool PrintFileLoader::lineOverflows() const {
@@ -78,12 +79,15 @@ void PrintFileLoader::continueOnNewPage() {
     const int curX = m_cursor.curX;
     const int x = m_control.currentX();
     const int offset = m_control.currentY() - m_cursor.curY;
-    // The new-page event puts the cursor at the page's top and the body font back.
-    m_control.newPage();
-    m_stopped = m_stopped || m_doc.documentFull();
-    pageBegun();
-    m_cursor.curX = curX;
-    m_control.setFont(font);
+    if (m_pageMarked) {
+        // The new-page event puts the cursor at the page's top and the body font back.
+        m_control.newPage();
+        m_stopped = m_stopped || m_doc.documentFull();
+        pageBegun();
+        m_cursor.curX = curX;
+        m_control.setFont(font);
+    }
+    m_cursor.curY = m_cursor.topY;
     m_control.setCurrentX(x);
     m_control.setCurrentY(m_cursor.curY + offset);
 }
@@ -103,7 +107,7 @@ bool PrintFileLoader::printsSomething(std::string_view bytes) const {
 std::pair<int, double> PrintFileLoader::fitBox(int top, double heightMm) {
     const double height = heightMm / 25.4 * 1440.0;
     if (!(height > 0) || top + height <= m_pageBottom) return {top, 1.0};
-    if (top > m_cursor.topY) {
+    if (top > m_cursor.topY && m_lineNumber != m_keptFigureLine) {
         continueOnNewPage();
         top = m_cursor.topY;
     }
@@ -114,7 +118,11 @@ std::pair<int, double> PrintFileLoader::fitBox(int top, double heightMm) {
 void PrintFileLoader::layOutFile(std::string_view bytes) {
     PrintFileLines lines(bytes);
     std::string_view line;
-    while (!m_stopped && lines.next(line)) layOutLine(line);
+    while (!m_stopped && lines.next(line)) {
+        ++m_lineNumber;
+        keepHeadingWithFigure(line, lines);
+        layOutLine(line);
+    }
 }
 
 void PrintFileLoader::layOutLine(std::string_view line) {
@@ -186,6 +194,7 @@ void PrintFileLoader::flushRun() {
     const std::string_view bytes = m_runLine.substr(m_runBegin, m_runEnd - m_runBegin);
     m_control.setCurrentX(m_runX);
     QString text = decode(bytes);
+    m_pageMarked = m_pageMarked || visible;
     if (static_cast<std::size_t>(text.size()) == m_runAdvances.size()) {
         m_control.printTextOnGrid(text, m_runAdvances);
     } else {
@@ -217,6 +226,7 @@ void PrintFileLoader::printPlaceholder(std::string_view bytes, int advance) {
     const int advances[1] = {advance};
     m_control.printTextOnGrid(decode(bytes), advances);
     m_control.setFontName(m_bodyFontName);
+    m_pageMarked = true;
 }
 
 void PrintFileLoader::setSize(double points) {
