@@ -104,12 +104,12 @@ class PrintFileLoader {
     int m_widePitch = 0, m_narrowPitch = 0, m_linePitch = 0, m_lineAdvance = 0;
     int m_currentCharHeight = 0;
     bool m_lineHeightOverride = false;
-    int m_pageBottom = 0;      // the page's height less its bottom margin
+    int m_pageBottom = 0;       // the page's height less its bottom margin
     bool m_pageMarked = false;  // something is printed on the current page
     std::size_t m_lineNumber = 0;
     std::size_t m_keptFigureLine = 0;  // line number of a figure kept below its heading (1-based)
-    bool m_underline = false;  // blanks are visible while underlined
-    bool m_runVisible = false;  // the run holds a visible character
+    bool m_underline = false;          // blanks are visible while underlined
+    bool m_runVisible = false;         // the run holds a visible character
     double m_lineHeightMm = 0;
     // Run being collected: bytes of the line and the advance of each UTF-16 unit.
     std::string_view m_runLine;
