@@ -111,15 +111,14 @@ TEST_F(PreviewReports, BothReportsLayOutWithoutOverlapsAndWithTheirFigures) {
     }
 }
 
-// In landscape (and with the factory settings, whose pages the file's form feeds make) every
-// text and every figure line stands on some page above the bottom margin.
+// In landscape every text and every figure of the portrait pages (one per form feed, as the
+// test above checks) stands on some page, and nothing but the footer passes the bottom margin.
 TEST_F(PreviewReports, LandscapeReportsKeepEveryLineAndFigureAboveTheBottomMargin) {
     const std::string conditions = dir.file("c.prn"), results = dir.file("r.prn");
     ASSERT_TRUE(writeReports(MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", conditions, results));
     for (const std::string& file : {conditions, results}) {
         SCOPED_TRACE(file);
-        std::multiset<QString> texts[2];
-        std::size_t shapes[2] = {0, 0};
+        std::multiset<QString> items[2];  // texts but the headers and footers, and shapes
         int pages[2] = {0, 0};
         for (const int landscape : {0, 1}) {
             CPrivateProfile().SetValueString(context.iniPath, "Page", "Orientation",
@@ -130,29 +129,23 @@ TEST_F(PreviewReports, LandscapeReportsKeepEveryLineAndFigureAboveTheBottomMargi
             const PageDocument& doc = control.document();
             pages[landscape] = control.pageCount();
             for (const Page& page : doc.pages) {
-                int below = 0;  // the footer only
+                int below = 0;
                 for (const PageItem& item : page.items) {
                     below += itemBounds(doc, page, item).bottom() > page.format.height - 1417;
-                    shapes[landscape] += std::holds_alternative<Shape>(item);
                     const auto* run = std::get_if<TextRun>(&item);
-                    if (!run) continue;
                     const QString text =
-                        QString::fromStdU16String(page.text.substr(run->first, run->count))
-                            .trimmed();
-                    // The same texts, but each page's header and footer.
-                    const bool stamp = text.startsWith(QStringLiteral("(日付)")) ||
-                                       text.startsWith(QStringLiteral("(ﾌｧｲﾙ名)")) ||
-                                       text.startsWith(QStringLiteral("- "));
-                    if (!text.isEmpty() && !stamp) texts[landscape].insert(text);
+                        run ? QString::fromStdU16String(page.text.substr(run->first, run->count))
+                                  .trimmed()
+                            : QStringLiteral("shape");
+                    if (!text.isEmpty() && !text.startsWith(QStringLiteral("(日付)")) &&
+                        !text.startsWith(QStringLiteral("(ﾌｧｲﾙ名)")) && !text.startsWith("- "))
+                        items[landscape].insert(text);
                 }
-                EXPECT_EQ(below, 1) << "page " << (&page - doc.pages.data()) + 1;
+                EXPECT_EQ(below, 1) << "page " << (&page - doc.pages.data()) + 1;  // the footer
             }
         }
-        const std::string bytes = ScratchFolder::read(file);
-        EXPECT_EQ(pages[0], std::count(bytes.begin(), bytes.end(), '\f') + 1);
         EXPECT_GT(pages[1], pages[0]);
-        EXPECT_EQ(texts[0], texts[1]);
-        EXPECT_EQ(shapes[0], shapes[1]);
+        EXPECT_EQ(items[0], items[1]);
     }
 }
 

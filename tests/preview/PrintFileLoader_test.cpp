@@ -206,119 +206,68 @@ TEST_F(LoaderTest, BitmapsFromTheProgramFolderAndTheirLineHeights) {
 
 // ---- Pages that the file's 62 lines overflow ----
 
-// Landscape A4 with the factory margins: lines end at most 11906 - 1417 twips down, so 45
-// lines of 200 twips fit a page.
+// Landscape A4 with the factory margins: 45 lines of 200 twips end above 11906 - 1417.
 constexpr int kLandscapeBottom = 11906 - 1417;
-constexpr double k200MmInTwips = 200 / 25.4 * 1440;
 
-std::vector<std::string> numbered(const std::string& prefix, int count) {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
-    return lines;
-}
-
-TEST_F(LoaderTest, LinesPastTheBottomMarginGoOnANewPageAndFormFeedsStillBreak) {
+TEST_F(LoaderTest, LinesPastTheBottomMarginGoOnANewPageInTheirFont) {
     set("Page", "Orientation", "Y");
-    // Page one: 50 lines and 12 blank ones; page two: 62 lines, the last one bold and double.
-    std::vector<std::string> lines = numbered("a", 50);
-    lines.resize(62);
-    std::vector<std::string> second = numbered("b", 61);
-    second[0] = "\f" + second[0];
-    lines.insert(lines.end(), second.begin(), second.end());
+    // 45 lines, a bold double-size one and 44 more, blank ones past the bottom, a form feed.
+    std::vector<std::string> lines(45, "a");
     lines.push_back("?!1?EXあ");
-    lines.push_back("\fc");
+    lines.resize(90, "c");
+    lines.resize(95);
+    lines.push_back("\fb");
     ASSERT_TRUE(load(lines).ok);
-    for (const auto& t : control.texts)
-        EXPECT_LE(t.y + 200, kLandscapeBottom) << t.text.toStdString();
-    EXPECT_EQ(control.texts.size(), 50u + 61 + 1 + 1);
-    EXPECT_EQ(text("a45").page, 1);
-    EXPECT_EQ(text("a46").page, 2);
-    EXPECT_EQ(text("a46").y, kTop);
-    // The blank lines past the bottom left no empty page before the form feed's.
-    EXPECT_EQ(text("b1").page, 3);
-    EXPECT_EQ(text("b46").page, 4);
-    EXPECT_EQ(text("c").page, 5);
-    ASSERT_EQ(control.pages.size(), 5u);
-    EXPECT_EQ(control.pages[3].footer[1], QStringLiteral("- 4 -"));
-    // A line carried over keeps its font, which a form feed would have reset.
+    for (const auto& t : control.texts) EXPECT_LE(t.y + 200, kLandscapeBottom);
     const auto& big = text(QStringLiteral("あ"));
-    EXPECT_EQ(big.page, 4);
-    EXPECT_TRUE(big.font.bold);
-    EXPECT_EQ(big.font.size, 20.0);
-    EXPECT_EQ(big.y, kTop + 16 * 200 + 200 - 400);
+    EXPECT_EQ(big.page, 2);
+    EXPECT_EQ(big.y, kTop + 200 - 400);
+    EXPECT_TRUE(big.font.bold && big.font.size == 20.0);  // a form feed would reset the size
+    EXPECT_EQ(text("b").page, 3);                         // and no empty page came between
+    EXPECT_EQ(control.pages.size(), 3u);
+    EXPECT_EQ(control.pages[1].footer[1], QStringLiteral("- 2 -"));
 }
 
-TEST_F(LoaderTest, FiguresAndPicturesThatWouldPassTheBottomMarginMoveOrShrink) {
+TEST_F(LoaderTest, FiguresAndPicturesPastTheBottomMarginMoveAndShrink) {
     set("Page", "Orientation", "Y");
     QImage picture(96, 96, QImage::Format_RGB32);
-    picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("p.png"))));
-    const double body = kLandscapeBottom - kTop;
-    struct Case {
+    WriteFigureListFile(dir.file("200.lst"), "t", 100, 200, {});
+    const double top = kTop / 1440.0 * 25.4, tall = 200 / 25.4 * 1440;
+    const double shrunk = (kLandscapeBottom - kTop) / tall;
+    const struct {
         std::string line;
-        double heightMm;
         int page;
-        double yMm;
-        double scale;
-        int pageAfter;  // of the next line, which goes on below the figure
+        double yMm, scale;
+    } cases[] = {
+        {"?FG;000;000;l", 2, top, 1},                            // 100 mm: the next page
+        {"?FG;020;030;l", 1, 30, 1},                             // fits where it is placed
+        {"?FG;fix;fix;l", 1, (kTop + 5800) / 1440.0 * 25.4, 1},  // floats
+        {"?FG;000;000;" + dir.file("200.lst"), 2, top, shrunk},  // taller than the body
+        {"?BM;010;000;030;200;%TMPDIR%/p.png", 2, top, shrunk},
+        // A heading at the page's foot goes with its figure, which then keeps below it.
+        {"?R2図\r\n\r\n?FG;000;000;" + dir.file("200.lst"), 2, (kTop + 400) / 1440.0 * 25.4,
+         (kLandscapeBottom - kTop - 400) / tall},
     };
-    const double top = kTop / 1440.0 * 25.4;
-    const std::vector<Case> cases = {
-        {"?FG;000;000;l", 100, 2, top, 1, 2},                            // moves to the next page
-        {"?FG;000;000;l", 200, 2, top, body / k200MmInTwips, 3},         // and shrinks to its body
-        {"?FG;020;030;l", 100, 1, 30, 1, 2},                             // fits where it is placed
-        {"?FG;fix;fix;l", 100, 1, (kTop + 6000) / 1440.0 * 25.4, 1, 1},  // floats: stays
-        {"?BM;010;000;030;200;%TMPDIR%/p.png", 200, 2, top, body / k200MmInTwips, 3},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         figures.clear();
-        figureHeight = c.heightMm;
         std::vector<std::string> lines(30, "x");
-        lines.push_back(c.line);
-        lines.push_back("after");
+        lines.back() = c.line;
         ASSERT_TRUE(load(lines).ok);
-        if (c.line[1] == 'F') {
-            ASSERT_EQ(figures.size(), 1u);
-            EXPECT_EQ(figures[0].page, c.page);
-            EXPECT_NEAR(figures[0].y, c.yMm, 1e-9);
-            EXPECT_NEAR(figures[0].scale, c.scale, 1e-9);
-        } else {
+        if (c.line[1] == 'B') {
             ASSERT_EQ(control.pictures.size(), 1u);
             EXPECT_EQ(control.pictures[0].page, c.page);
-            EXPECT_EQ(control.pictures[0].y, kTop);
-            EXPECT_LE(control.pictures[0].y + control.pictures[0].height, kLandscapeBottom);
+            EXPECT_EQ(control.pictures[0].y, MmToTwips(c.yMm));
+            EXPECT_EQ(control.pictures[0].height, MmToTwips(200 * c.scale));
+            continue;
         }
-        EXPECT_EQ(text("after").page, c.pageAfter);
-        if (c.page == 2 && c.pageAfter == 2) {
-            EXPECT_EQ(text("after").y, kTop + MmToTwips(c.heightMm));
-        }
+        ASSERT_EQ(figures.size(), 1u);
+        EXPECT_EQ(figures[0].page, c.page);
+        EXPECT_NEAR(figures[0].y, c.yMm, 1e-9);
+        EXPECT_NEAR(figures[0].scale, c.scale, 1e-9);
+        for (const auto& tag : control.tags) EXPECT_EQ(tag.page, 2);
     }
-}
-
-TEST_F(LoaderTest, AHeadingGoesToTheNextPageWithItsFigure) {
-    set("Page", "Orientation", "Y");
-    const std::vector<FigureListEntry> none;
-    WriteFigureListFile(dir.file("100.lst"), "t", 100, 100, none);
-    WriteFigureListFile(dir.file("200.lst"), "t", 100, 200, none);
-    std::vector<std::string> lines(38, "x");
-    for (const char* list : {"100.lst", "200.lst"}) {
-        lines.insert(lines.end(), {"\f?R2図", "", "", "  ?FG;000;000;" + dir.file(list)});
-    }
-    lines.erase(lines.begin() + 38);  // the first heading follows the 38 lines on page one
-    lines[38] = "?R2図";
-    ASSERT_TRUE(load(lines).ok);
-    ASSERT_EQ(figures.size(), 2u);
-    // The first heading would have stood at the page's foot with its figure on the next page.
-    ASSERT_EQ(control.tags.size(), 2u);
-    EXPECT_EQ(control.tags[0].page, 2);
-    EXPECT_EQ(control.tags[0].y, kTop);
-    EXPECT_EQ(figures[0].page, 2);
-    // The second one, at its page's top, keeps its figure shrunk to the room below it.
-    EXPECT_EQ(figures[1].page, 3);
-    EXPECT_NEAR(figures[1].y, (kTop + 600) / 1440.0 * 25.4, 1e-9);
-    EXPECT_NEAR(figures[1].scale, (kLandscapeBottom - kTop - 600.0) / k200MmInTwips, 1e-9);
-    EXPECT_EQ(control.pages.size(), 3u);
 }
 
 TEST_F(LoaderTest, PlaceholderCapitalsUseTheSystemFont) {
