@@ -192,6 +192,14 @@ PageSetup CWordReport::pageFor(int orientation) const {
     return setup;
 }
 
+QSizeF CWordReport::fitToPage(QSizeF size) const {
+    const PageSetup page = pageFor(m_sectionOrientation);
+    const double paper = MillimetersToPoints(m_sectionOrientation == 1 ? kA4ShortMm : kA4LongMm);
+    const double room = paper - page.topMargin - page.bottomMargin - m_currentFontSize;
+    if (room > 0 && size.height() > room) size *= room / size.height();
+    return size;
+}
+
 QString CWordReport::GetPrintFileOrientation() const {
     std::string_view first;
     if (!PrintFileLines(m_printFile).next(first)) return {};
@@ -245,7 +253,8 @@ bool CWordReport::ExportPrintFileToWord() {
 
     m_doc.newDocument();
     m_doc.setViewType(1);
-    m_doc.setPageSetup(pageFor(mark == "T" ? 0 : mark == "Y" ? 1 : m_orientation));
+    m_sectionOrientation = mark == "T" ? 0 : mark == "Y" ? 1 : m_orientation;
+    m_doc.setPageSetup(pageFor(m_sectionOrientation));
     if (!SetupWordStyleFont(kNormalStyleName) || !m_doc.applyStyle(kNormalStyleName))
         return fail(WordExportFault::StyleRefused);
     m_doc.setAutoSpace(false, false);
@@ -327,6 +336,7 @@ bool CWordReport::ExecPrintCommand(int& Position, const QString& Line) {
             if (!charge(preview::Work::Page)) return false;
             const int orientation = Field(Line, Position + 4) == "A4T" ? 0 : 1;
             m_doc.insertSectionBreak();
+            m_sectionOrientation = orientation;
             m_doc.setPageSetup(pageFor(orientation));
             m_lineAdvance = 0;
             Position += 15;
@@ -440,7 +450,8 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
             return fail(WordExportFault::FigureRefused);
         return true;
     }
-    if (!m_doc.insertInlinePicture(figure.image, size)) return fail(WordExportFault::FigureRefused);
+    if (!m_doc.insertInlinePicture(figure.image, fitToPage(size)))
+        return fail(WordExportFault::FigureRefused);
     m_doc.setLineSpacingRule(LineSpacingRule::Single);
     m_restoreExactSpacing = true;
     m_applyLineSpacing = true;
@@ -500,7 +511,8 @@ bool CWordReport::bitmapCommand(int Position, const QString& Line) {
             return fail(WordExportFault::BitmapRefused);
         return true;
     }
-    if (!m_doc.insertInlinePicture(image, size)) return fail(WordExportFault::BitmapRefused);
+    if (!m_doc.insertInlinePicture(image, fitToPage(size)))
+        return fail(WordExportFault::BitmapRefused);
     m_doc.setLineSpacingRule(LineSpacingRule::Single);
     m_restoreExactSpacing = true;
     m_applyLineSpacing = true;

@@ -107,6 +107,9 @@ class CWordReport {
     bool ExecPrintCommand(int& Position, const QString& Line);
 
     PageSetup pageFor(int orientation) const;
+    // An in-line picture of `size` points shrunk, its proportions kept, so that it and the
+    // line that holds it fit the body of the section's page.
+    QSizeF fitToPage(QSizeF size) const;
     void typeText(const QString& text);
     bool figureCommand(int Position, const QString& Line);
     bool bitmapCommand(int Position, const QString& Line);
@@ -130,6 +133,7 @@ class CWordReport {
     double m_bodySize0 = 0;
     double m_bodySize1 = 0;
     int m_orientation = 0;
+    int m_sectionOrientation = 0;  // of the section being typed
     int m_topMm = 0;
     int m_leftMm = 0;
     // state

@@ -35,19 +35,21 @@ FigureRenderer::FigureRenderer(PreviewControl& control, QString programFolder, L
     : m_control(control), m_programFolder(std::move(programFolder)), m_files(files) {}
 
 int FigureRenderer::FigToPageX(double x) const {
-    return MmToTwips(m_x0 + FigurePaperMm({x, 0}, m_dx, m_dy, m_paperH).x);
+    return MmToTwips(m_x0 + m_scale * FigurePaperMm({x, 0}, m_dx, m_dy, m_paperH).x);
 }
 
 int FigureRenderer::FigToPageY(double y) const {
-    return MmToTwips(m_y0 + FigurePaperMm({0, y}, m_dx, m_dy, m_paperH).y);
+    return MmToTwips(m_y0 + m_scale * FigurePaperMm({0, y}, m_dx, m_dy, m_paperH).y);
 }
 
 FigureDrawResult FigureRenderer::DrawFigure(double x0, double y0, const QString& listPath) {
+    return DrawFigure([x0, y0](double, double) { return FigurePlacement{x0, y0, 1}; }, listPath);
+}
+
+FigureDrawResult FigureRenderer::DrawFigure(const FigurePlacer& place, const QString& listPath) {
     m_failure.clear();
     if (m_control.capacityExceeded()) return {};  // the page model takes no more
     const FontGuard guard(m_control);
-    m_x0 = x0;
-    m_y0 = y0;
     FigureList list;
     const std::string listFile = listPath.toStdString();
     const FigureReadResult listRead =
@@ -56,6 +58,10 @@ FigureDrawResult FigureRenderer::DrawFigure(double x0, double y0, const QString&
         m_failure = describe(listRead, listFile);
         return {};
     }
+    const FigurePlacement placement = place(list.PaperW, list.PaperH);
+    m_x0 = placement.xMm;
+    m_y0 = placement.yMm;
+    m_scale = placement.scale > 0 && placement.scale < 1 ? placement.scale : 1.0;
     m_paperH = list.PaperH;
     const FigureDrawResult result{true, list.PaperH};
 
@@ -116,7 +122,7 @@ bool FigureRenderer::SelectFigFont(int row) {
     const FigureFont style = FigureFontOf(m_textStyles, row);
     FontSpec font;
     font.name = QString::fromStdString(style.face);
-    font.size = style.points;
+    font.size = style.points * m_scale;
     font.bold = style.bold;
     font.italic = style.italic;
     font.underline = style.underline;

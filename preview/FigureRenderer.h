@@ -4,10 +4,11 @@
 //
 // Coordinates: figure points are millimetres, x to the right and y upward; a point (x, y) of
 // an entry with offsets (dx, dy) goes to the page (twips, y downward) at
-//   x = MmToTwips(X0 + dx + x),  y = MmToTwips(Y0 + PaperH - (y + dy)),
-// where (X0, Y0) is the paper area's top-left corner on the page in mm. Example: an area of
-// 150 x 130 mm at (10, 20) puts the point (-dx, -dy) at (567, 8504) twips, the area's
-// bottom-left corner.
+//   x = MmToTwips(X0 + s (dx + x)),  y = MmToTwips(Y0 + s (PaperH - (y + dy))),
+// where (X0, Y0) is the paper area's top-left corner on the page in mm and s the figure's
+// scale (1 unless it was shrunk to fit a page; texts shrink with it, pens keep their width).
+// Example: an area of 150 x 130 mm at (10, 20) puts the point (-dx, -dy) at (567, 8504)
+// twips, the area's bottom-left corner.
 //
 // Errors: an unreadable list ends the call before anything is drawn; an unreadable data file
 // or one with a fault draws what was read before the fault and ends the list there. The
@@ -28,8 +29,10 @@ class FigureRenderer : private FigureCanvas {
     // Files are read through `files`, once per load.
     FigureRenderer(PreviewControl& control, QString programFolder, LoadCache& files);
 
-    // Draws every entry of the list (at most 20) with the paper area's top-left corner at
-    // (x0, y0) mm; reports whether the list was read and its paper height.
+    // Draws every entry of the list (at most 20) where `place` puts its paper area; reports
+    // whether the list was read and its paper height (unscaled).
+    FigureDrawResult DrawFigure(const FigurePlacer& place, const QString& listPath);
+    // The same with the paper area's top-left corner at (x0, y0) mm, at its own size.
     FigureDrawResult DrawFigure(double x0, double y0, const QString& listPath);
 
     // Why the last figure stopped early ("" when it was drawn whole).
@@ -53,7 +56,7 @@ class FigureRenderer : private FigureCanvas {
     QString m_programFolder;
     LoadCache& m_files;
     // The figure being drawn
-    double m_x0 = 0, m_y0 = 0, m_paperH = 0;
+    double m_x0 = 0, m_y0 = 0, m_paperH = 0, m_scale = 1;
     double m_dx = 0, m_dy = 0;
     std::vector<LineStyleDef> m_lineStyles;
     std::vector<TextStyleDef> m_textStyles;

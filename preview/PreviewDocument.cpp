@@ -32,8 +32,9 @@ PreviewDocument::PreviewDocument(PreviewControl& control, DocumentContext contex
     m_control.setEvents(this);
     m_control.setWorkBudget(&m_budget);
     m_loadCache.clear(&m_budget);
-    m_figureDrawer = [renderer = m_figureRenderer.get()](double x, double y, const QString& path) {
-        return renderer->DrawFigure(x, y, path);
+    m_figureDrawer = [renderer = m_figureRenderer.get()](const FigurePlacer& place,
+                                                         const QString& path) {
+        return renderer->DrawFigure(place, path);
     };
 }
 

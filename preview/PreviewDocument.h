@@ -55,10 +55,18 @@ struct FigureDrawResult {
     bool listRead = false;
     double paperHeightMm = 0;
 };
-// Draws the figures of a list file with the paper area's top-left corner at (x, y) mm from
-// the page's top-left corner, on the current page of the control.
+// Where a figure list is drawn: the paper area's top-left corner in mm from the page's
+// top-left corner, and the scale of the whole figure (1: its own size).
+struct FigurePlacement {
+    double xMm = 0, yMm = 0;
+    double scale = 1;
+};
+// Places a list once its paper area (mm) is known; it may begin a new page first.
+using FigurePlacer = std::function<FigurePlacement(double paperWidthMm, double paperHeightMm)>;
+// Draws the figures of a list file where `place` puts them, on the current page of the
+// control (`place` is not called when the list cannot be read).
 using FigureDrawer =
-    std::function<FigureDrawResult(double xMm, double yMm, const QString& listPath)>;
+    std::function<FigureDrawResult(const FigurePlacer& place, const QString& listPath)>;
 
 // Where the print-file loader stands; the new-page event moves it back to the page's top.
 struct LayoutCursor {

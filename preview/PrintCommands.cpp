@@ -2,7 +2,9 @@
 // (formats/PrintFile.h), carried out on the page model.
 #include <QImage>
 #include <cmath>
+#include <tuple>
 
+#include "formats/FigureGeometry.h"
 #include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
 #include "foundation/NumberRoutines.h"
@@ -124,9 +126,11 @@ bool PrintFileLoader::execPrintCommand(std::string_view line, std::size_t& i) {
             m_control.setFontBold(true);
             break;
         case PrintCommand::UnderlineOff:
+            m_underline = false;
             m_control.setFontUnderline(false);
             break;
         case PrintCommand::UnderlineOn:
+            m_underline = true;
             m_control.setFontUnderline(true);
             break;
         case PrintCommand::Ignored:
@@ -148,6 +152,7 @@ bool PrintFileLoader::execPrintCommand(std::string_view line, std::size_t& i) {
 
 void PrintFileLoader::formFeed() {
     m_control.newPage();
+    pageBegun();
     m_cursor.curX = m_cursor.leftX;
     m_cursor.curY = m_cursor.topY;
     m_control.setFontName(m_bodyFontName);
@@ -161,6 +166,8 @@ void PrintFileLoader::formFeed() {
 void PrintFileLoader::outlineHeading(int level, std::string_view line, std::size_t at) {
     std::string_view heading = line.substr(at + 3);
     heading = heading.substr(0, heading.find('?'));
+    // The entry names the page its text is printed on.
+    if (lineOverflows() && printsSomething(heading)) continueOnNewPage();
     const QString text = QString::fromStdString(cp932::toUtf8(heading));
     m_doc.addOutlineEntry(level, text);
     m_control.beginTag(QStringLiteral("%TOC|%1|").arg(level) + text);
@@ -183,26 +190,66 @@ std::pair<double, double> PrintFileLoader::commandPosition(std::string_view line
 }
 
 void PrintFileLoader::figure(std::string_view line, std::size_t at) {
-    const int rememberedY = m_control.currentY();
+    const int lineOffset = m_control.currentY() - m_cursor.curY;
     const bool overrideBefore = m_lineHeightOverride;
     const auto [x, y] = commandPosition(line, at);
+    const bool placed = m_lineHeightOverride;
     const QString listPath = field(line, at, 12);
+    double heightMm = -1;
+    const FigurePlacer place = [&, x = x, y = y](double, double paperHeightMm) {
+        if (!placed) return FigurePlacement{x, y, 1};
+        const int top = MmToTwips(y);
+        const auto [fittedTop, scale] = fitBox(top, paperHeightMm);
+        heightMm = paperHeightMm * scale;
+        return FigurePlacement{x, fittedTop == top ? y : twipsToMm(fittedTop), scale};
+    };
     FigureDrawResult drawn;
-    if (m_drawFigure) drawn = m_drawFigure(x, y, listPath);
+    if (m_drawFigure) drawn = m_drawFigure(place, listPath);
+    m_pageMarked = m_pageMarked || drawn.listRead;
     if (m_lineHeightOverride) {
         if (drawn.listRead) {
-            // A placed figure takes the height of its paper area.
-            m_lineHeightMm = drawn.paperHeightMm;
+            // A placed figure takes the height of its paper area, as drawn.
+            m_lineHeightMm = heightMm >= 0 ? heightMm : drawn.paperHeightMm;
         } else {
             m_lineHeightOverride = overrideBefore;
         }
     }
     m_control.setCurrentX(m_cursor.leftX);
-    m_control.setCurrentY(rememberedY);
+    m_control.setCurrentY(m_cursor.curY + lineOffset);
+}
+
+void PrintFileLoader::keepHeadingWithFigure(std::string_view line, PrintFileLines after) {
+    // Reports put a blank line or two between a heading and its figure.
+    constexpr std::size_t kMostBlankLines = 5;
+    const std::size_t heading = std::min(line.find("?R1"), line.find("?R2"));
+    if (heading == std::string_view::npos) return;
+    // A form feed before the heading puts it at the page's top.
+    const std::size_t formFeed = line.rfind('\x0C', heading);
+    const int headingY = formFeed != std::string_view::npos ? m_cursor.topY : m_cursor.curY;
+    std::size_t lines = 1;
+    std::string_view next;
+    while (after.next(next) && !printsSomething(next)) {
+        if (++lines > kMostBlankLines) return;
+    }
+    const std::size_t at = next.find("?FG");
+    if (at == std::string_view::npos || printsSomething(next.substr(0, at))) return;
+    const QString xField = field(next, at, 4, 3), yField = field(next, at, 8, 3);
+    const QLatin1String fix("fix");
+    if (xField == fix || yField == fix || fieldNumber(yField) != 0) return;
+    FigureList list;
+    if (!m_doc.loadCache()
+             .ReadFigureListFile(field(next, at, 12).toStdString(), list, kFigureListEntries)
+             .ok()) {
+        return;
+    }
+    const double figureTop = headingY + static_cast<double>(lines) * m_lineAdvance;
+    if (figureTop + list.PaperH / 25.4 * 1440.0 <= m_pageBottom) return;
+    if (headingY > m_cursor.topY) continueOnNewPage();
+    m_keptFigureLine = m_lineNumber + lines;
 }
 
 void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
-    const int rememberedY = m_control.currentY();
+    const int lineOffset = m_control.currentY() - m_cursor.curY;
     QString file = field(line, at, 20);
     if (file.contains(QLatin1String("%TMPDIR%"))) {
         file = m_doc.context().printFileFolder + file.mid(8);
@@ -211,25 +258,41 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
         file = m_doc.context().programFolder + file.mid(8);
     }
     const auto [xMm, yMm] = commandPosition(line, at);
+    const bool placed = m_lineHeightOverride;
     const int x = MmToTwips(xMm);
-    const int y = MmToTwips(yMm);
+    int y = MmToTwips(yMm);
+    double scale = 1;
     const int width = ToInt32HalfEven(fieldNumber(field(line, at, 12, 3))).value_or(0);
     const int height = ToInt32HalfEven(fieldNumber(field(line, at, 16, 3))).value_or(0);
     if (width != 0) {
         m_lineHeightMm = height;
         const QImage picture = m_doc.loadCache().picture(file, QSizeF(width, height));
-        if (!picture.isNull())
-            m_control.drawPicture(picture, x, y, MmToTwips(width), MmToTwips(height));
+        if (!picture.isNull()) {
+            if (placed) std::tie(y, scale) = fitBox(y, height);
+            m_lineHeightMm = height * scale;
+            m_control.drawPicture(picture, x, y, MmToTwips(width * scale),
+                                  MmToTwips(height * scale));
+            m_pageMarked = true;
+        }
     } else {
         const QImage picture = m_doc.loadCache().picture(file);
         if (!picture.isNull()) {
-            m_control.drawPicture(picture, x, y);
             // Its own height at 96 dpi, as the picture box measures it.
-            m_lineHeightMm = picture.height() / 96.0 * 25.4;
+            const double ownHeightMm = picture.height() / 96.0 * 25.4;
+            if (placed) std::tie(y, scale) = fitBox(y, ownHeightMm);
+            if (scale < 1) {
+                m_control.drawPicture(picture, x, y,
+                                      MmToTwips(picture.width() / 96.0 * 25.4 * scale),
+                                      MmToTwips(ownHeightMm * scale));
+            } else {
+                m_control.drawPicture(picture, x, y);
+            }
+            m_lineHeightMm = ownHeightMm * scale;
+            m_pageMarked = true;
         }
     }
     m_control.setCurrentX(m_cursor.leftX);
-    m_control.setCurrentY(rememberedY);
+    m_control.setCurrentY(m_cursor.curY + lineOffset);
 }
 
 }  // namespace preview

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
@@ -60,12 +61,68 @@ void PrintFileLoader::begin() {
     measureBaseCharMetrics();
     m_lineAdvance = m_linePitch;
     m_cursor.curY = m_cursor.topY;
+    pageBegun();
+}
+
+void PrintFileLoader::pageBegun() {
+    m_pageBottom = m_control.paperSizeTwips().height() - m_control.marginBottom();
+    m_pageMarked = false;
+}
+
+bool PrintFileLoader::lineOverflows() const {
+    return m_cursor.curY > m_cursor.topY &&
+           static_cast<long long>(m_cursor.curY) + m_linePitch > m_pageBottom;
+}
+
+void PrintFileLoader::continueOnNewPage() {
+    const FontSpec font = m_control.font();
+    const int curX = m_cursor.curX;
+    const int x = m_control.currentX();
+    const int offset = m_control.currentY() - m_cursor.curY;
+    if (m_pageMarked) {
+        // The new-page event puts the cursor at the page's top and the body font back.
+        m_control.newPage();
+        m_stopped = m_stopped || m_doc.documentFull();
+        pageBegun();
+        m_cursor.curX = curX;
+        m_control.setFont(font);
+    }
+    m_cursor.curY = m_cursor.topY;
+    m_control.setCurrentX(x);
+    m_control.setCurrentY(m_cursor.curY + offset);
+}
+
+bool PrintFileLoader::printsSomething(std::string_view bytes) const {
+    if (m_underline) return !bytes.empty();
+    // Half-width and full-width blanks print nothing.
+    for (std::size_t k = 0; k < bytes.size();) {
+        const std::size_t length = cp932::isDoubleByteAt(bytes, k) ? 2 : 1;
+        const std::string_view character = bytes.substr(k, length);
+        if (character != " " && character != "\x81\x40") return true;
+        k += length;
+    }
+    return false;
+}
+
+std::pair<int, double> PrintFileLoader::fitBox(int top, double heightMm) {
+    const double height = heightMm / 25.4 * 1440.0;
+    if (!(height > 0) || top + height <= m_pageBottom) return {top, 1.0};
+    if (top > m_cursor.topY && m_lineNumber != m_keptFigureLine) {
+        continueOnNewPage();
+        top = m_cursor.topY;
+    }
+    const double room = static_cast<double>(m_pageBottom) - top;
+    return {top, room > 0 && height > room ? room / height : 1.0};
 }
 
 void PrintFileLoader::layOutFile(std::string_view bytes) {
     PrintFileLines lines(bytes);
     std::string_view line;
-    while (!m_stopped && lines.next(line)) layOutLine(line);
+    while (!m_stopped && lines.next(line)) {
+        ++m_lineNumber;
+        keepHeadingWithFigure(line, lines);
+        layOutLine(line);
+    }
 }
 
 void PrintFileLoader::layOutLine(std::string_view line) {
@@ -87,6 +144,11 @@ void PrintFileLoader::layOutLine(std::string_view line) {
         const std::size_t length = doubleByte ? 2 : 1;
         const int advance = advanceFor(doubleByte);
         const std::string_view character = line.substr(i, length);
+        const bool visible = printsSomething(character);
+        if (visible && lineOverflows()) {
+            continueOnNewPage();
+            if (m_stopped) break;
+        }
         if (isPlaceholder(character)) {
             printPlaceholder(character, advance);
         } else {
@@ -96,6 +158,7 @@ void PrintFileLoader::layOutLine(std::string_view line) {
             }
             m_runEnd = i + length;
             m_runAdvances.push_back(advance);
+            m_runVisible = m_runVisible || visible;
             if (m_runAdvances.size() >= kMaxRunUnits) {
                 flushRun();
                 m_stopped = m_doc.documentFull();
@@ -119,16 +182,19 @@ int PrintFileLoader::advanceFor(bool doubleByte) const {
 }
 
 void PrintFileLoader::flushRun() {
+    const bool visible = std::exchange(m_runVisible, false);
     if (m_runAdvances.empty()) return;
-    // A run that starts right of the paper (either way up) is not recorded: not decoded either.
+    // A run that starts right of the paper (either way up) is not recorded: not decoded either;
+    // nor are blanks past the bottom margin.
     const QSize paper = m_control.paperSizeTwips();
-    if (m_runX > std::max(paper.width(), paper.height())) {
+    if (m_runX > std::max(paper.width(), paper.height()) || (!visible && lineOverflows())) {
         m_runAdvances.clear();
         return;
     }
     const std::string_view bytes = m_runLine.substr(m_runBegin, m_runEnd - m_runBegin);
     m_control.setCurrentX(m_runX);
     QString text = decode(bytes);
+    m_pageMarked = m_pageMarked || visible;
     if (static_cast<std::size_t>(text.size()) == m_runAdvances.size()) {
         m_control.printTextOnGrid(text, m_runAdvances);
     } else {
@@ -160,6 +226,7 @@ void PrintFileLoader::printPlaceholder(std::string_view bytes, int advance) {
     const int advances[1] = {advance};
     m_control.printTextOnGrid(decode(bytes), advances);
     m_control.setFontName(m_bodyFontName);
+    m_pageMarked = true;
 }
 
 void PrintFileLoader::setSize(double points) {

@@ -12,6 +12,15 @@
 // double-byte character); anything else prints as text. A failing command (a missing figure
 // or bitmap file) ends only itself. Once the document is full (PreviewDocument::documentFull)
 // the loader stops: stopped() says so.
+//
+// Pages end at the file's form feeds and wherever something would pass the bottom margin: a
+// line whose first visible character (or heading) would reach below it continues at the top
+// of a new page in the font it had, and a figure or picture placed by numeric coordinates
+// whose box would reach below it goes to the top of a new page, shrunk when it is taller than
+// the page's body. A heading followed by blank lines and a figure at the current position
+// goes with the figure. Blank lines past the bottom margin print nothing and start no page,
+// and on a page where nothing is printed yet the line or figure moves up to the page's top
+// instead, so no page is left empty.
 
 #include <QString>
 #include <functional>
@@ -19,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
 #include "preview/PreviewDocument.h"
 
@@ -47,6 +57,24 @@ class PrintFileLoader {
   private:
     bool execPrintCommand(std::string_view line, std::size_t& i);
     void formFeed();
+    // Notes the bottom limit of the page just begun.
+    void pageBegun();
+    // The current line stands below the page's top and its characters would pass the bottom
+    // margin.
+    bool lineOverflows() const;
+    // The bytes hold a character that leaves a mark (blanks do when underlined).
+    bool printsSomething(std::string_view bytes) const;
+    // Goes on with the current line at the top of a new page (of this one while nothing is
+    // printed on it), in the font it had.
+    void continueOnNewPage();
+    // A heading line followed, after blank lines, by a figure at the current position whose
+    // paper area would not fit below the heading: the heading goes to a new page first, and
+    // the figure stays below it there (shrunk to the room left when needed).
+    void keepHeadingWithFigure(std::string_view line, PrintFileLines after);
+    // Where a box `heightMm` high whose top would be at `top` (twips) goes: there when it ends
+    // above the bottom margin; else at the top of a new page, and scaled to the room left
+    // when still too tall. Returns its top and scale.
+    std::pair<int, double> fitBox(int top, double heightMm);
     void outlineHeading(int level, std::string_view line, std::size_t at);
     void figure(std::string_view line, std::size_t at);
     void bitmap(std::string_view line, std::size_t at);
@@ -76,6 +104,12 @@ class PrintFileLoader {
     int m_widePitch = 0, m_narrowPitch = 0, m_linePitch = 0, m_lineAdvance = 0;
     int m_currentCharHeight = 0;
     bool m_lineHeightOverride = false;
+    int m_pageBottom = 0;       // the page's height less its bottom margin
+    bool m_pageMarked = false;  // something is printed on the current page
+    std::size_t m_lineNumber = 0;
+    std::size_t m_keptFigureLine = 0;  // line number of a figure kept below its heading (1-based)
+    bool m_underline = false;          // blanks are visible while underlined
+    bool m_runVisible = false;         // the run holds a visible character
     double m_lineHeightMm = 0;
     // Run being collected: bytes of the line and the advance of each UTF-16 unit.
     std::string_view m_runLine;

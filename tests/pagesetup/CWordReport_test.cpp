@@ -146,6 +146,21 @@ const BitmapCase kBitmapCases[] = {
 INSTANTIATE_TEST_SUITE_P(Export, CWordReportBitmaps, testing::ValuesIn(kBitmapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A picture taller than the body of its section's page (less the line that holds it) shrinks.
+TEST(CWordReport, PicturesTallerThanThePageBodyShrinkToIt) {
+    Export e("[StdFont]\r\nSize0=10.0\r\n[Page]\r\nOrientation=T\r\nTop(mm)=90\r\nLeft(mm)=20\r\n");
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(e.folder.file("pic.png"))));
+    const std::string picture = "?BM;000;000;300;300;%TMPDIR%/pic.png\r\n";
+    EXPECT_TRUE(e.run(picture + "?PF;A4Y;000;000\r\n" + picture));
+    const QStringList placed = e.doc.calls.filter("inline");
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[0], "inline 100x50 850.00x425.00");  // fits 841.89 - 255.12 - 9 points
+    // Landscape: 595.28 - 255.12 - 9 points of room.
+    EXPECT_EQ(placed[1], "inline 100x50 662.31x331.16");
+}
+
 TEST(CWordReport, aBitmapOrFigureNamedOnEveryLineIsDecodedOrDrawnOnce) {
     Export e;
     QImage image(10, 5, QImage::Format_RGB32);

@@ -6,15 +6,17 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "PageControlFixture.h"
 #include "engine/WallAnalysis.h"
+#include "formats/FigureFiles.h"
 #include "foundation/Cp932.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/PrivateProfile.h"
 #include "preview/PageControl.h"
 #include "preview/PreviewDocument.h"
 #include "preview/StartUp.h"
-#include "formats/FigureFiles.h"
 #include "report/Reports.h"
 #include "tests/foundation/ScratchFolder.h"
 #include "workspace/InputFile.h"
@@ -41,9 +43,27 @@ class PreviewReports : public ::testing::Test {
         context.clock = &clock;
     }
 
+    // Writes both reports of a bench case as the print menu does; false on a failure.
+    bool writeReports(const char* mbw, const std::string& conditions, const std::string& results) {
+        InputModel model;
+        ClearInputData(model);
+        int err = 0;
+        auto result = std::make_unique<AnalysisResult>();
+        if (!LoadInputFile(model, mbw, err) || !RunWallAnalysis(model, *result)) return false;
+        session.BeginBuild(ReadNumberingSettings(dir.file("Mibrox.ini")));
+        std::string reason;
+        if (!CreateEmptyFile(conditions) || !CreateEmptyFile(results)) return false;
+        session.writer().SetCurrentReportFile(conditions);
+        if (!WriteConditionsReport(session, model, *result, &reason)) return false;
+        session.writer().SetCurrentReportFile(results);
+        return WriteResultReport(session, model, *result, &reason);
+    }
+    ~PreviewReports() override { session.RemoveAllFiles(); }
+
     ScratchFolder dir;
     FixedClock clock;
     DocumentContext context;
+    PrintSession session{ReportDataFiles::InFolder(programFolder())};
 };
 
 // Body text runs (10 pt, horizontal) of a page.
@@ -59,21 +79,8 @@ std::vector<QRect> bodyRuns(const PageDocument& doc, const Page& page) {
 }
 
 TEST_F(PreviewReports, BothReportsLayOutWithoutOverlapsAndWithTheirFigures) {
-    InputModel model;
-    ClearInputData(model);
-    int err = 0;
-    ASSERT_TRUE(LoadInputFile(model, MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", err));
-    auto result = std::make_unique<AnalysisResult>();
-    ASSERT_TRUE(RunWallAnalysis(model, *result));
-    PrintSession session(ReportDataFiles::InFolder(programFolder()));
-    session.BeginBuild(ReadNumberingSettings(dir.file("Mibrox.ini")));
     const std::string conditions = dir.file("c.prn"), results = dir.file("r.prn");
-    std::string reason;
-    ASSERT_TRUE(CreateEmptyFile(conditions) && CreateEmptyFile(results));
-    session.writer().SetCurrentReportFile(conditions);
-    ASSERT_TRUE(WriteConditionsReport(session, model, *result, &reason)) << reason;
-    session.writer().SetCurrentReportFile(results);
-    ASSERT_TRUE(WriteResultReport(session, model, *result, &reason)) << reason;
+    ASSERT_TRUE(writeReports(MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", conditions, results));
 
     for (const std::string& file : {conditions, results}) {
         SCOPED_TRACE(file);
@@ -102,7 +109,44 @@ TEST_F(PreviewReports, BothReportsLayOutWithoutOverlapsAndWithTheirFigures) {
         }
         EXPECT_GT(shapes, 10);
     }
-    session.RemoveAllFiles();
+}
+
+// In landscape every text and every figure of the portrait pages (one per form feed, as the
+// test above checks) stands on some page, and nothing but the footer passes the bottom margin.
+TEST_F(PreviewReports, LandscapeReportsKeepEveryLineAndFigureAboveTheBottomMargin) {
+    const std::string conditions = dir.file("c.prn"), results = dir.file("r.prn");
+    ASSERT_TRUE(writeReports(MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", conditions, results));
+    for (const std::string& file : {conditions, results}) {
+        SCOPED_TRACE(file);
+        std::multiset<QString> items[2];  // texts but the headers and footers, and shapes
+        int pages[2] = {0, 0};
+        for (const int landscape : {0, 1}) {
+            CPrivateProfile().SetValueString(context.iniPath, "Page", "Orientation",
+                                             landscape ? "Y" : "T");
+            PageControl control;
+            PreviewDocument document(control, context);
+            ASSERT_TRUE(document.LoadDocument(QString::fromStdString(file)).ok);
+            const PageDocument& doc = control.document();
+            pages[landscape] = control.pageCount();
+            for (const Page& page : doc.pages) {
+                int below = 0;
+                for (const PageItem& item : page.items) {
+                    below += itemBounds(doc, page, item).bottom() > page.format.height - 1417;
+                    const auto* run = std::get_if<TextRun>(&item);
+                    const QString text =
+                        run ? QString::fromStdU16String(page.text.substr(run->first, run->count))
+                                  .trimmed()
+                            : QStringLiteral("shape");
+                    if (!text.isEmpty() && !text.startsWith(QStringLiteral("(日付)")) &&
+                        !text.startsWith(QStringLiteral("(ﾌｧｲﾙ名)")) && !text.startsWith("- "))
+                        items[landscape].insert(text);
+                }
+                EXPECT_EQ(below, 1) << "page " << (&page - doc.pages.data()) + 1;  // the footer
+            }
+        }
+        EXPECT_GT(pages[1], pages[0]);
+        EXPECT_EQ(items[0], items[1]);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include "formats/FigureFiles.h"
 #include "foundation/Cp932.h"
 #include "foundation/PrivateProfile.h"
 #include "preview/StartUp.h"
@@ -27,6 +28,8 @@ class FixedClock final : public Clock {
 struct FigureCall {
     double x, y;
     QString path;
+    double scale = 1;
+    int page = 0;
 };
 
 class LoaderTest : public ::testing::Test {
@@ -51,9 +54,17 @@ class LoaderTest : public ::testing::Test {
         for (const std::string& line : lines) bytes += cp932::fromUtf8(line) + "\r\n";
         ScratchFolder::write(dir.file("a.prn"), bytes);
         document = std::make_unique<PreviewDocument>(control, context);
-        document->setFigureDrawer([this](double x, double y, const QString& path) {
-            figures.push_back({x, y, path});
-            return FigureDrawResult{figureListReads, 100.0};
+        document->setFigureDrawer([this](const FigurePlacer& place, const QString& path) {
+            // A list file that exists gives its paper height; an unreadable list is placed
+            // with no height (to see its coordinates).
+            FigureList list;
+            const double height = ReadFigureListFile(path.toStdString(), list, 20).ok()
+                                      ? list.PaperH
+                                  : figureListReads ? figureHeight
+                                                    : 0;
+            const FigurePlacement at = place(100, height);
+            figures.push_back({at.xMm, at.yMm, path, at.scale, control.currentPage()});
+            return FigureDrawResult{figureListReads, figureHeight};
         });
         return document->LoadPrintFile(context.previewFile);
     }
@@ -74,6 +85,7 @@ class LoaderTest : public ::testing::Test {
     std::unique_ptr<PreviewDocument> document;
     std::vector<FigureCall> figures;
     bool figureListReads = true;
+    double figureHeight = 100;
 };
 
 TEST_F(LoaderTest, CharactersStandOnTheGridAsOneRunPerLine) {
@@ -190,6 +202,72 @@ TEST_F(LoaderTest, BitmapsFromTheProgramFolderAndTheirLineHeights) {
     EXPECT_EQ(text("y").y, text("x").y + 200 + MmToTwips(20));
     EXPECT_EQ(text("z").y,
               text("y").y + 200 + MmToTwips(20));  // missing file: height set all the same
+}
+
+// ---- Pages that the file's 62 lines overflow ----
+
+// Landscape A4 with the factory margins: 45 lines of 200 twips end above 11906 - 1417.
+constexpr int kLandscapeBottom = 11906 - 1417;
+
+TEST_F(LoaderTest, LinesPastTheBottomMarginGoOnANewPageInTheirFont) {
+    set("Page", "Orientation", "Y");
+    // 45 lines, a bold double-size one and 44 more, blank ones past the bottom, a form feed.
+    std::vector<std::string> lines(45, "a");
+    lines.push_back("?!1?EXあ");
+    lines.resize(90, "c");
+    lines.resize(95);
+    lines.push_back("\fb");
+    ASSERT_TRUE(load(lines).ok);
+    for (const auto& t : control.texts) EXPECT_LE(t.y + 200, kLandscapeBottom);
+    const auto& big = text(QStringLiteral("あ"));
+    EXPECT_EQ(big.page, 2);
+    EXPECT_EQ(big.y, kTop + 200 - 400);
+    EXPECT_TRUE(big.font.bold && big.font.size == 20.0);  // a form feed would reset the size
+    EXPECT_EQ(text("b").page, 3);                         // and no empty page came between
+    EXPECT_EQ(control.pages.size(), 3u);
+    EXPECT_EQ(control.pages[1].footer[1], QStringLiteral("- 2 -"));
+}
+
+TEST_F(LoaderTest, FiguresAndPicturesPastTheBottomMarginMoveAndShrink) {
+    set("Page", "Orientation", "Y");
+    QImage picture(96, 96, QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("p.png"))));
+    WriteFigureListFile(dir.file("200.lst"), "t", 100, 200, {});
+    const double top = kTop / 1440.0 * 25.4, tall = 200 / 25.4 * 1440;
+    const double shrunk = (kLandscapeBottom - kTop) / tall;
+    const struct {
+        std::string line;
+        int page;
+        double yMm, scale;
+    } cases[] = {
+        {"?FG;000;000;l", 2, top, 1},                            // 100 mm: the next page
+        {"?FG;020;030;l", 1, 30, 1},                             // fits where it is placed
+        {"?FG;fix;fix;l", 1, (kTop + 5800) / 1440.0 * 25.4, 1},  // floats
+        {"?FG;000;000;" + dir.file("200.lst"), 2, top, shrunk},  // taller than the body
+        {"?BM;010;000;030;200;%TMPDIR%/p.png", 2, top, shrunk},
+        // A heading at the page's foot goes with its figure, which then keeps below it.
+        {"?R2図\r\n\r\n?FG;000;000;" + dir.file("200.lst"), 2, (kTop + 400) / 1440.0 * 25.4,
+         (kLandscapeBottom - kTop - 400) / tall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        figures.clear();
+        std::vector<std::string> lines(30, "x");
+        lines.back() = c.line;
+        ASSERT_TRUE(load(lines).ok);
+        if (c.line[1] == 'B') {
+            ASSERT_EQ(control.pictures.size(), 1u);
+            EXPECT_EQ(control.pictures[0].page, c.page);
+            EXPECT_EQ(control.pictures[0].y, MmToTwips(c.yMm));
+            EXPECT_EQ(control.pictures[0].height, MmToTwips(200 * c.scale));
+            continue;
+        }
+        ASSERT_EQ(figures.size(), 1u);
+        EXPECT_EQ(figures[0].page, c.page);
+        EXPECT_NEAR(figures[0].y, c.yMm, 1e-9);
+        EXPECT_NEAR(figures[0].scale, c.scale, 1e-9);
+        for (const auto& tag : control.tags) EXPECT_EQ(tag.page, 2);
+    }
 }
 
 TEST_F(LoaderTest, PlaceholderCapitalsUseTheSystemFont) {
