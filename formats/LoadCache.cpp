@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/PrintFile.h"
+#include "foundation/Cp932.h"
+#include "foundation/Numeric.h"
+
 namespace preview {
 
 namespace {
@@ -107,7 +111,77 @@ QSize jpegScaledSize(QSize own, QSize target) {
     return QSize((own.width() * m + 7) / 8, (own.height() * m + 7) / 8);
 }
 
+bool isGrey(QImage::Format format) {
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+}
+
+// Byte offset of the character `count` characters after byte `from` (the line's end at most).
+std::size_t charOffset(std::string_view line, std::size_t from, std::size_t count) {
+    std::size_t at = from;
+    for (std::size_t k = 0; k < count && at < line.size(); ++k) {
+        at += cp932::isDoubleByteAt(line, at) ? 2 : 1;
+    }
+    return std::min(at, line.size());
+}
+
+// The bytes of characters [first, first + count) counted from the "?" at byte `at` (count 0:
+// to the end).
+std::string_view commandField(std::string_view line, std::size_t at, std::size_t first,
+                              std::size_t count = 0) {
+    const std::size_t begin = charOffset(line, at, first);
+    const std::size_t end = count == 0 ? line.size() : charOffset(line, begin, count);
+    return line.substr(begin, end - begin);
+}
+
+// A "?BM" field in whole millimetres, as the commands read it (a number is ASCII, so its
+// CP932 bytes read as its text does).
+int wholeMillimetres(std::string_view field) {
+    const double value = Val(field);
+    return std::isfinite(value) ? ToInt32HalfEven(value).value_or(0) : 0;
+}
+
 }  // namespace
+
+void LoadCache::Placement::add(QSizeF boxMm) {
+    if (!(boxMm.width() > 0 && boxMm.height() > 0)) {
+        ownSize = true;
+        return;
+    }
+    widthMm = std::max(widthMm, boxMm.width());
+    heightMm = std::max(heightMm, boxMm.height());
+}
+
+void LoadCache::planPictures(std::string_view printFile, const QString& printFileFolder,
+                             const QString& programFolder) {
+    // By the name's bytes first: a name placed on every page is converted and looked up once.
+    std::unordered_map<std::string_view, Placement> byName;
+    PrintFileLines lines(printFile);
+    std::string_view line;
+    while (byName.size() < kMaxPlannedNames && lines.next(line)) {
+        for (std::size_t i = 0; i < line.size(); i += cp932::isDoubleByteAt(line, i) ? 2 : 1) {
+            if (line[i] != '?' || i + 2 >= line.size()) continue;
+            const PrintCommand code = PrintCommandOf(line[i + 1], line[i + 2]);
+            // Both take the rest of the line.
+            if (code == PrintCommand::Figure) break;
+            if (code != PrintCommand::Bitmap) continue;
+            byName[commandField(line, i, 20)].add(
+                QSizeF(wholeMillimetres(commandField(line, i, 12, 3)),
+                       wholeMillimetres(commandField(line, i, 16, 3))));
+            break;
+        }
+    }
+    for (const auto& [bytes, placed] : byName) {
+        QString file = QString::fromStdString(cp932::toUtf8(bytes));
+        if (file.contains(QLatin1String("%TMPDIR%"))) file = printFileFolder + file.mid(8);
+        if (file.contains(QLatin1String("%APPDIR%"))) file = programFolder + file.mid(8);
+        FileKey key;
+        std::uint64_t fileBytes = 0;
+        if (!identify(QFile::encodeName(file).toStdString(), 0, key, fileBytes)) continue;
+        Placement& placement = m_placements[key];
+        if (placed.ownSize) placement.ownSize = true;
+        placement.add(QSizeF(placed.widthMm, placed.heightMm));
+    }
+}
 
 QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     FileKey key;
@@ -121,27 +195,31 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
         return image;
     }
-    const QSize target = decodedSize(size, boxMm);
-    const std::size_t pixels = std::size_t(target.width()) * std::size_t(target.height());
+    // The largest box it is placed in.
+    Placement placement;
+    if (const auto planned = m_placements.find(key); planned != m_placements.end())
+        placement = planned->second;
+    placement.add(boxMm);
+    const QSize target = placement.ownSize
+                             ? size
+                             : decodedSize(size, QSizeF(placement.widthMm, placement.heightMm));
     std::uint64_t held = decodedBytes(reader);
-    // The pixels the decoder makes before the picture is scaled to the target.
-    std::size_t made = std::size_t(size.width()) * std::size_t(size.height());
+    const QImage::Format format = reader.imageFormat();
     if (target != size) {
-        // The decoder's output, then the picture scaled from it (32 bits a pixel at least).
-        QImage::Format format = reader.imageFormat();
-        if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
-        const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+        // The decoder's output, then the picture scaled from it (32 bits a pixel at least; a
+        // grey one is kept grey).
+        const std::uint64_t bits = format == QImage::Format_Invalid
+                                       ? 32
+                                       : QImage::toPixelFormat(format).bitsPerPixel();
         if (reader.format() == "jpeg") {
             held -= pictureBytes(size, bits);
-            const QSize scaled = jpegScaledSize(size, target);
-            held += pictureBytes(scaled, bits);
-            made = std::size_t(scaled.width()) * std::size_t(scaled.height());
+            held += pictureBytes(jpegScaledSize(size, target), bits);
         }
-        held += pictureBytes(target, std::max<std::uint64_t>(bits, 32));
+        held += pictureBytes(target, isGrey(format) ? bits : std::max<std::uint64_t>(bits, 32));
         reader.setScaledSize(target);
     }
-    if (m_pixels + std::max(pixels, made) > kMaxPixels || !budget().charge(Work::FileByte, fileBytes) ||
-        !budget().charge(Work::PictureByte, held)) {
+    budget().grantInput(fileBytes);
+    if (!budget().charge(Work::FileByte, fileBytes) || !budget().charge(Work::PictureByte, held)) {
         m_budgetExceeded = true;
         budget().exhaust();
         return image;
@@ -149,8 +227,9 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     ++m_pictureDecodes;
     allowDecoding(reader, held);
     image = reader.read();
+    // Scaling makes 32 bits a pixel of a grey picture.
+    if (isGrey(format) && image.format() != format) image = image.convertToFormat(format);
     if (image.size() != target) image = QImage();
-    m_pixels += pixels;
     m_decodedBytes += image.sizeInBytes();
     return image;
 }

@@ -95,9 +95,9 @@ TEST_F(CostBudget, aPictureNamedOnEveryPageIsDecodedOnce) {
     EXPECT_EQ(control.document().images.size(), 1u);
 }
 
-TEST_F(CostBudget, picturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
+TEST_F(CostBudget, picturesBeyondTheBudgetAreRefusedFromTheirHeader) {
     ScratchFolder::write(dir.file("wide.png"), pngClaiming(30000, 10));    // a side too long
-    ScratchFolder::write(dir.file("big.png"), pngClaiming(12000, 12000));  // 144 M pixels
+    ScratchFolder::write(dir.file("big.png"), pngClaiming(20000, 20000));  // 400 MB of grey
     const LoadOutcome outcome = load("bm.prn", "?BM;010;010;050;050;" + dir.file("wide.png") +
                                                    "\r\ntext\r\n\f?BM;010;010;050;050;" +
                                                    dir.file("big.png") + "\r\nnever laid out\r\n");
@@ -209,8 +209,9 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
                  prn += "?BM;010;010;050;050;" + d.file(name) + "\r\n";
              return prn;
          },
-         // The whole grey picture while it decodes, then 591 x 591 kept for 50 x 50 mm.
-         Work::PictureByte, 2900 * 2900 + 591 * 591 * 4},
+         // The whole grey picture while it decodes, then 591 x 591 kept grey for 50 x 50 mm
+         // (lines padded to 32 bits).
+         Work::PictureByte, 2900 * 2900 + 592 * 591},
         {"a progressive JPEG holds its coefficients while it decodes",
          [&](const ScratchFolder& d) {
              savePicture(d.file("p.jpg"), QImage::Format_RGB32, true);
@@ -282,12 +283,12 @@ TEST_F(CostBudget, aSavedDocumentBeyondItsBudgetKeepsWhatWasReadAndSavesAgain) {
     ASSERT_TRUE(decodeVdf(encodeVdf(read), again, &error)) << error.toStdString();
     EXPECT_EQ(again.pages, read.pages);
 
-    // A file whose picture claims more pixels than a document holds: passed over unread.
+    // A file whose picture claims more bytes than the budget takes: passed over unread.
     again.fonts.clear();  // its picture begins at byte 24
     const QByteArray small = encodeVdf(again);
     const auto n = quint32(quint8(small[24])) | quint32(quint8(small[25])) << 8 |
                    quint32(quint8(small[26])) << 16 | quint32(quint8(small[27])) << 24;
-    const std::string claim = pngClaiming(12000, 12000);
+    const std::string claim = pngClaiming(20000, 20000);
     const quint32 size = quint32(claim.size());
     ScratchFolder::write(dir.file("capped.vdf"),
                          small.left(24).toStdString() +
