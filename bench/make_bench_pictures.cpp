@@ -5,12 +5,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
-
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 7 && argc != 8)
-        return 2;
+    if (argc != 7 && argc != 8) return 2;
     QImage image(std::atoi(argv[2]), std::atoi(argv[3]),
                  std::atoi(argv[6]) ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     QRandomGenerator random(std::atoi(argv[4]));

@@ -105,8 +105,8 @@ std::uint64_t pictureBytes(QSize size, std::uint64_t bits) {
 // What the JPEG decoder makes for `target`: its size scaled by M/8 (the smallest M that is
 // not below the target on both axes).
 QSize jpegScaledSize(QSize own, QSize target) {
-    const double f = std::min(double(own.width()) / target.width(),
-                              double(own.height()) / target.height());
+    const double f =
+        std::min(double(own.width()) / target.width(), double(own.height()) / target.height());
     const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
     return QSize((own.width() * m + 7) / 8, (own.height() * m + 7) / 8);
 }
@@ -200,17 +200,15 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (const auto planned = m_placements.find(key); planned != m_placements.end())
         placement = planned->second;
     placement.add(boxMm);
-    const QSize target = placement.ownSize
-                             ? size
-                             : decodedSize(size, QSizeF(placement.widthMm, placement.heightMm));
+    const QSize target =
+        placement.ownSize ? size : decodedSize(size, QSizeF(placement.widthMm, placement.heightMm));
     std::uint64_t held = decodedBytes(reader);
     const QImage::Format format = reader.imageFormat();
     if (target != size) {
         // The decoder's output, then the picture scaled from it (32 bits a pixel at least; a
         // grey one is kept grey).
-        const std::uint64_t bits = format == QImage::Format_Invalid
-                                       ? 32
-                                       : QImage::toPixelFormat(format).bitsPerPixel();
+        const std::uint64_t bits =
+            format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
         if (reader.format() == "jpeg") {
             held -= pictureBytes(size, bits);
             held += pictureBytes(jpegScaledSize(size, target), bits);

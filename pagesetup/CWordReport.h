@@ -18,12 +18,12 @@
 // starts) is charged for what the export does: the print file's bytes, paragraphs, characters
 // typed, page and section breaks, headings, each bitmap once (its file and decoded bytes, from
 // its header before it is decoded, as preview::LoadCache charges them), each picture placed,
-// and the figures' pictures, items, texts and glyphs. The figures of one document share kFigurePixels: each new figure may take a
-// quarter of what is left (its resolution drops as the share runs down), and once that is
-// below kLeastFigurePixels the budget is spent. A spent budget ends the export with its own
-// message and writes nothing: an existing output file stays as it was. A bitmap named again is
-// not decoded again (and the document holds it once); a figure list named again is not drawn
-// again (the figures kept hold kCachedFigurePixels at most).
+// and the figures' pictures, items, texts and glyphs. The figures of one document share
+// kFigurePixels: each new figure may take a quarter of what is left (its resolution drops as the
+// share runs down), and once that is below kLeastFigurePixels the budget is spent. A spent budget
+// ends the export with its own message and writes nothing: an existing output file stays as it was.
+// A bitmap named again is not decoded again (and the document holds it once); a figure list named
+// again is not drawn again (the figures kept hold kCachedFigurePixels at most).
 
 #include <QHash>
 #include <QString>

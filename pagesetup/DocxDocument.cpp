@@ -569,8 +569,8 @@ QByteArray Zip(const std::vector<PackagePart>& parts) {
             zip_file_add(archive.get(), part.name.c_str(), data.get(), ZIP_FL_ENC_UTF_8);
         if (index < 0) return {};
         data.release();  // the archive's now
-        if (part.stored && zip_set_file_compression(archive.get(), zip_uint64_t(index),
-                                                    ZIP_CM_STORE, 0) < 0)
+        if (part.stored &&
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
             return {};
     }
     if (zip_close(archive.get()) < 0) return {};

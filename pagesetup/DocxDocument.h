@@ -4,8 +4,8 @@
 //
 // Units in the file: page sizes and margins in twips (points x 20; A4 is 11906 x 16838),
 // font sizes in half-points, exact line spacing as points x 20, pictures (photos as JPEG,
-// others as PNG) in EMU (914400 per inch; a picture at 96 dpi is pixels x 9525). The base style kNormalStyleName
-// is the file's default paragraph style.
+// others as PNG) in EMU (914400 per inch; a picture at 96 dpi is pixels x 9525). The base style
+// kNormalStyleName is the file's default paragraph style.
 //
 // finish() writes the file as a new temporary file (foundation/TempFile.h, ending ".docx",
 // mode 0600) and opens it through the WordDesktop seam, or, after setOutputPath(), replaces
@@ -117,9 +117,9 @@ class DocxDocument final : public WordDocument {
     ParagraphFormat m_paragraph;
     RunFormat m_format;
     RunFormat m_runFormat;
-    QString m_runText;                // typed in m_runFormat, not yet a run
-    std::vector<Run> m_runs;          // of the open paragraph
-    QByteArray m_body;                // the finished paragraphs, XML
+    QString m_runText;        // typed in m_runFormat, not yet a run
+    std::vector<Run> m_runs;  // of the open paragraph
+    QByteArray m_body;        // the finished paragraphs, XML
     // The pictures stored, word/media/image<n>.png or .jpeg
     struct Media {
         QByteArray bytes;
