@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
@@ -15,9 +17,11 @@ namespace preview {
 
 namespace {
 
-// Components of a progressive JPEG (0: baseline, or no JPEG): its frame header read by
-// walking the markers from the file's start.
-int progressiveJpegComponents(const QString& path) {
+// The coefficients a progressive JPEG's decoder holds until its last scan, 2 bytes each: a
+// block of 64 for every 8 x 8 pixels of each component at its own sampling (a 4:2:0 colour
+// picture holds 3 bytes a pixel). 0 for a baseline JPEG or no JPEG. Its frame header is read
+// by walking the markers from the file's start.
+std::uint64_t progressiveJpegCoefficientBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 0;
     unsigned char head[2];
@@ -33,10 +37,28 @@ int progressiveJpegComponents(const QString& path) {
         const bool frame =
             code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (frame) {
-            unsigned char sof[6];
-            if (file.read(reinterpret_cast<char*>(sof), 6) != 6) return 0;
             const bool progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
-            return progressive ? std::max(1, int(sof[5])) : 0;
+            unsigned char sof[6];
+            if (!progressive || file.read(reinterpret_cast<char*>(sof), 6) != 6) return 0;
+            const std::uint64_t height = sof[1] << 8 | sof[2], width = sof[3] << 8 | sof[4];
+            // Sampling factors (1 to 4) of each component, horizontal and vertical.
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> sampling;
+            std::uint64_t maxH = 1, maxV = 1;
+            for (int c = 0; c < std::max(1, int(sof[5])); ++c) {
+                unsigned char component[3] = {0, 0x11, 0};
+                if (sof[5] != 0 && file.read(reinterpret_cast<char*>(component), 3) != 3) break;
+                const std::uint64_t h = std::clamp(component[1] >> 4, 1, 4);
+                const std::uint64_t v = std::clamp(component[1] & 15, 1, 4);
+                sampling.emplace_back(h, v);
+                maxH = std::max(maxH, h), maxV = std::max(maxV, v);
+            }
+            std::uint64_t bytes = 0;
+            for (const auto& [h, v] : sampling) {
+                const std::uint64_t columns = (width * h + maxH - 1) / maxH;
+                const std::uint64_t rows = (height * v + maxV - 1) / maxV;
+                bytes += (columns + 7) / 8 * ((rows + 7) / 8) * 64 * 2;
+            }
+            return bytes;
         }
         if (code == 0xDA || code == 0xD9 || !file.seek(file.pos() + length - 2)) return 0;
     }
@@ -67,13 +89,9 @@ std::uint64_t LoadCache::decodedBytes(QImageReader& reader) {
     const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
     const std::uint64_t width = std::uint64_t(size.width()), height = std::uint64_t(size.height());
     std::uint64_t bytes = (width * bits + 31) / 32 * 4 * height;
-    // A progressive decoder holds every component's coefficients (2 bytes each) until the
-    // last scan.
     if (reader.format() == "jpeg") {
-        if (auto* file = qobject_cast<QFile*>(reader.device())) {
-            bytes +=
-                std::uint64_t(progressiveJpegComponents(file->fileName())) * 2 * width * height;
-        }
+        if (auto* file = qobject_cast<QFile*>(reader.device()))
+            bytes += progressiveJpegCoefficientBytes(file->fileName());
     }
     return bytes;
 }

@@ -273,7 +273,8 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
              savePicture(d.file("p.jpg"), QImage::Format_RGB32, true);
              return "?BM;010;010;050;050;" + d.file("p.jpg") + "\r\n";
          },
-         Work::PictureByte, 64 * 48 * (4 + 3 * 2)},
+         // 4:2:0: 2 bytes a coefficient of the luma's 64 x 48, and of each chroma's 32 x 24.
+         Work::PictureByte, 64 * 48 * 4 + (64 * 48 + 2 * 32 * 24) * 2},
         {"long figure texts record only what the paper can show",
          [&](const ScratchFolder& d) {
              std::string data =
