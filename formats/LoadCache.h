@@ -63,9 +63,9 @@ class LoadCache {
 
     // Notes the box of every "?BM" picture of a print file (its bytes as laid out), with its
     // name resolved as the command resolves it: "%TMPDIR%" stands for `printFileFolder` and
-    // "%APPDIR%" for `programFolder`. Call it after clear() and before the first picture().
-    // Beyond kMaxPlannedNames names a picture is decoded for the boxes noted and the one it is
-    // first drawn in.
+    // "%APPDIR%" for `programFolder`. Call it after clear() and before the first picture(). A
+    // picture not noted (beyond kMaxPlannedNames names) is decoded for the box it is first
+    // drawn in.
     void planPictures(std::string_view printFile, const QString& printFileFolder,
                       const QString& programFolder);
 
