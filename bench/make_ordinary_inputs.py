@@ -4,6 +4,8 @@
     heading3000.txt    the same, 3,000 pages with an "R1" heading on each
     lines25000.txt     25,000 pages of one line
     photos1.txt photos4.txt photos10.txt photos30.txt  one 12 MP noisy JPEG a page, 150 x 110 mm
+    photos24mp1.txt photos24mp10.txt  one 24 MP noisy JPEG a page, 150 x 110 mm
+    progressive2.txt   2 progressive 12 MP JPEGs, one a page, 150 x 110 mm
     shots20.txt        20 screenshots, 1920 x 1080 PNG, one a page
     scans_grey15.txt scans_colour5.txt  A4 scans at 300 dpi, one a page
 Usage: make_ordinary_inputs.py [FOLDER [make_bench_pictures]]; the pictures are written by the
@@ -34,10 +36,10 @@ write("heading3000.txt", text_pages(3000, heading=True))
 write("lines25000.txt", text_pages(25000, lines=1))
 
 
-def picture(name, width, height, seed, grey=False, quality=90):
+def picture(name, width, height, seed, grey=False, quality=90, progressive=False):
     if not os.path.exists(p(name)):
         subprocess.run([tool, p(name), str(width), str(height), str(seed), str(quality),
-                        "1" if grey else "0"], check=True)
+                        "1" if grey else "0", "1" if progressive else "0"], check=True)
 
 
 def place(name, files, w=150, h=110):
@@ -48,6 +50,13 @@ for i in range(30):
     picture("photo%02d.jpg" % i, 4000, 3000, i)
 for n in (1, 4, 10, 30):
     place("photos%d.txt" % n, ["photo%02d.jpg" % i for i in range(n)])
+for i in range(10):
+    picture("photo24mp%02d.jpg" % i, 6000, 4000, 100 + i)
+place("photos24mp1.txt", ["photo24mp00.jpg"])
+place("photos24mp10.txt", ["photo24mp%02d.jpg" % i for i in range(10)])
+for i in range(2):
+    picture("progressive%02d.jpg" % i, 4000, 3000, 200 + i, progressive=True)
+place("progressive2.txt", ["progressive%02d.jpg" % i for i in range(2)])
 for i in range(20):
     picture("shot%02d.png" % i, 1920, 1080, i)
 place("shots20.txt", ["shot%02d.png" % i for i in range(20)], 160, 90)

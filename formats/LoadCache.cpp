@@ -6,14 +6,22 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
+
+#include "formats/PrintFile.h"
+#include "foundation/Cp932.h"
+#include "foundation/Numeric.h"
 
 namespace preview {
 
 namespace {
 
-// Components of a progressive JPEG (0: baseline, or no JPEG): its frame header read by
-// walking the markers from the file's start.
-int progressiveJpegComponents(const QString& path) {
+// The coefficients a progressive JPEG's decoder holds until its last scan, 2 bytes each: a
+// block of 64 for every 8 x 8 pixels of each component at its own sampling (a 4:2:0 colour
+// picture holds 3 bytes a pixel). 0 for a baseline JPEG or no JPEG. Its frame header is read
+// by walking the markers from the file's start.
+std::uint64_t progressiveJpegCoefficientBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 0;
     unsigned char head[2];
@@ -29,10 +37,28 @@ int progressiveJpegComponents(const QString& path) {
         const bool frame =
             code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (frame) {
-            unsigned char sof[6];
-            if (file.read(reinterpret_cast<char*>(sof), 6) != 6) return 0;
             const bool progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
-            return progressive ? std::max(1, int(sof[5])) : 0;
+            unsigned char sof[6];
+            if (!progressive || file.read(reinterpret_cast<char*>(sof), 6) != 6) return 0;
+            const std::uint64_t height = sof[1] << 8 | sof[2], width = sof[3] << 8 | sof[4];
+            // Sampling factors (1 to 4) of each component, horizontal and vertical.
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> sampling;
+            std::uint64_t maxH = 1, maxV = 1;
+            for (int c = 0; c < std::max(1, int(sof[5])); ++c) {
+                unsigned char component[3] = {0, 0x11, 0};
+                if (sof[5] != 0 && file.read(reinterpret_cast<char*>(component), 3) != 3) break;
+                const std::uint64_t h = std::clamp(component[1] >> 4, 1, 4);
+                const std::uint64_t v = std::clamp(component[1] & 15, 1, 4);
+                sampling.emplace_back(h, v);
+                maxH = std::max(maxH, h), maxV = std::max(maxV, v);
+            }
+            std::uint64_t bytes = 0;
+            for (const auto& [h, v] : sampling) {
+                const std::uint64_t columns = (width * h + maxH - 1) / maxH;
+                const std::uint64_t rows = (height * v + maxV - 1) / maxV;
+                bytes += (columns + 7) / 8 * ((rows + 7) / 8) * 64 * 2;
+            }
+            return bytes;
         }
         if (code == 0xDA || code == 0xD9 || !file.seek(file.pos() + length - 2)) return 0;
     }
@@ -63,13 +89,9 @@ std::uint64_t LoadCache::decodedBytes(QImageReader& reader) {
     const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
     const std::uint64_t width = std::uint64_t(size.width()), height = std::uint64_t(size.height());
     std::uint64_t bytes = (width * bits + 31) / 32 * 4 * height;
-    // A progressive decoder holds every component's coefficients (2 bytes each) until the
-    // last scan.
     if (reader.format() == "jpeg") {
-        if (auto* file = qobject_cast<QFile*>(reader.device())) {
-            bytes +=
-                std::uint64_t(progressiveJpegComponents(file->fileName())) * 2 * width * height;
-        }
+        if (auto* file = qobject_cast<QFile*>(reader.device()))
+            bytes += progressiveJpegCoefficientBytes(file->fileName());
     }
     return bytes;
 }
@@ -101,13 +123,83 @@ std::uint64_t pictureBytes(QSize size, std::uint64_t bits) {
 // What the JPEG decoder makes for `target`: its size scaled by M/8 (the smallest M that is
 // not below the target on both axes).
 QSize jpegScaledSize(QSize own, QSize target) {
-    const double f = std::min(double(own.width()) / target.width(),
-                              double(own.height()) / target.height());
+    const double f =
+        std::min(double(own.width()) / target.width(), double(own.height()) / target.height());
     const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
     return QSize((own.width() * m + 7) / 8, (own.height() * m + 7) / 8);
 }
 
+bool isGrey(QImage::Format format) {
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+}
+
+// Byte offset of the character `count` characters after byte `from` (the line's end at most).
+std::size_t charOffset(std::string_view line, std::size_t from, std::size_t count) {
+    std::size_t at = from;
+    for (std::size_t k = 0; k < count && at < line.size(); ++k) {
+        at += cp932::isDoubleByteAt(line, at) ? 2 : 1;
+    }
+    return std::min(at, line.size());
+}
+
+// The bytes of characters [first, first + count) counted from the "?" at byte `at` (count 0:
+// to the end).
+std::string_view commandField(std::string_view line, std::size_t at, std::size_t first,
+                              std::size_t count = 0) {
+    const std::size_t begin = charOffset(line, at, first);
+    const std::size_t end = count == 0 ? line.size() : charOffset(line, begin, count);
+    return line.substr(begin, end - begin);
+}
+
+// A "?BM" field in whole millimetres, as the commands read it (a number is ASCII, so its
+// CP932 bytes read as its text does).
+int wholeMillimetres(std::string_view field) {
+    const double value = Val(field);
+    return std::isfinite(value) ? ToInt32HalfEven(value).value_or(0) : 0;
+}
+
 }  // namespace
+
+void LoadCache::Placement::add(QSizeF boxMm) {
+    if (!(boxMm.width() > 0 && boxMm.height() > 0)) {
+        ownSize = true;
+        return;
+    }
+    widthMm = std::max(widthMm, boxMm.width());
+    heightMm = std::max(heightMm, boxMm.height());
+}
+
+void LoadCache::planPictures(std::string_view printFile, const QString& printFileFolder,
+                             const QString& programFolder) {
+    // By the name's bytes first: a name placed on every page is converted and looked up once.
+    std::unordered_map<std::string_view, Placement> byName;
+    PrintFileLines lines(printFile);
+    std::string_view line;
+    while (byName.size() < kMaxPlannedNames && lines.next(line)) {
+        for (std::size_t i = 0; i < line.size(); i += cp932::isDoubleByteAt(line, i) ? 2 : 1) {
+            if (line[i] != '?' || i + 2 >= line.size()) continue;
+            const PrintCommand code = PrintCommandOf(line[i + 1], line[i + 2]);
+            // Both take the rest of the line.
+            if (code == PrintCommand::Figure) break;
+            if (code != PrintCommand::Bitmap) continue;
+            byName[commandField(line, i, 20)].add(
+                QSizeF(wholeMillimetres(commandField(line, i, 12, 3)),
+                       wholeMillimetres(commandField(line, i, 16, 3))));
+            break;
+        }
+    }
+    for (const auto& [bytes, placed] : byName) {
+        QString file = QString::fromStdString(cp932::toUtf8(bytes));
+        if (file.contains(QLatin1String("%TMPDIR%"))) file = printFileFolder + file.mid(8);
+        if (file.contains(QLatin1String("%APPDIR%"))) file = programFolder + file.mid(8);
+        FileKey key;
+        std::uint64_t fileBytes = 0;
+        if (!identify(QFile::encodeName(file).toStdString(), 0, key, fileBytes)) continue;
+        Placement& placement = m_placements[key];
+        if (placed.ownSize) placement.ownSize = true;
+        placement.add(QSizeF(placed.widthMm, placed.heightMm));
+    }
+}
 
 QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     FileKey key;
@@ -121,27 +213,29 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
         return image;
     }
-    const QSize target = decodedSize(size, boxMm);
-    const std::size_t pixels = std::size_t(target.width()) * std::size_t(target.height());
+    // The largest box it is placed in.
+    Placement placement;
+    if (const auto planned = m_placements.find(key); planned != m_placements.end())
+        placement = planned->second;
+    placement.add(boxMm);
+    const QSize target =
+        placement.ownSize ? size : decodedSize(size, QSizeF(placement.widthMm, placement.heightMm));
     std::uint64_t held = decodedBytes(reader);
-    // The pixels the decoder makes before the picture is scaled to the target.
-    std::size_t made = std::size_t(size.width()) * std::size_t(size.height());
+    const QImage::Format format = reader.imageFormat();
     if (target != size) {
-        // The decoder's output, then the picture scaled from it (32 bits a pixel at least).
-        QImage::Format format = reader.imageFormat();
-        if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
-        const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+        // The decoder's output, then the picture scaled from it (32 bits a pixel at least; a
+        // grey one is kept grey).
+        const std::uint64_t bits =
+            format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
         if (reader.format() == "jpeg") {
             held -= pictureBytes(size, bits);
-            const QSize scaled = jpegScaledSize(size, target);
-            held += pictureBytes(scaled, bits);
-            made = std::size_t(scaled.width()) * std::size_t(scaled.height());
+            held += pictureBytes(jpegScaledSize(size, target), bits);
         }
-        held += pictureBytes(target, std::max<std::uint64_t>(bits, 32));
+        held += pictureBytes(target, isGrey(format) ? bits : std::max<std::uint64_t>(bits, 32));
         reader.setScaledSize(target);
     }
-    if (m_pixels + std::max(pixels, made) > kMaxPixels || !budget().charge(Work::FileByte, fileBytes) ||
-        !budget().charge(Work::PictureByte, held)) {
+    budget().grantInput(fileBytes);
+    if (!budget().charge(Work::FileByte, fileBytes) || !budget().charge(Work::PictureByte, held)) {
         m_budgetExceeded = true;
         budget().exhaust();
         return image;
@@ -149,8 +243,9 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     ++m_pictureDecodes;
     allowDecoding(reader, held);
     image = reader.read();
+    // Scaling makes 32 bits a pixel of a grey picture.
+    if (isGrey(format) && image.format() != format) image = image.convertToFormat(format);
     if (image.size() != target) image = QImage();
-    m_pixels += pixels;
     m_decodedBytes += image.sizeInBytes();
     return image;
 }

@@ -5,28 +5,33 @@
 // inode), so "a.png", "./a.png" and a link to it are one entry, and a file that names one
 // large picture or data file a thousand times costs one read.
 //
-// Budgets: every file read is charged to the load's WorkBudget (its bytes), and so is every
-// picture decoded, by the bytes the decoder will hold: its size and pixel format are read
-// from its header first (a 16-bit RGBA picture holds 8 bytes a pixel; a progressive JPEG
-// also holds its coefficients while it decodes). A picture decoded smaller than its own size
-// is charged for what is really made: a JPEG for its decoder's scaled output (1/8 steps),
-// any other picture for its whole size, and both for the picture kept. A side above kMaxPictureSide is refused; a
-// picture that would pass the budget or take the load's pixels beyond kMaxPixels (the most
-// the page model holds) is refused too and sets budgetExceeded(), which ends the load as a
-// full page model does. At most kMaxCachedFigureFiles figure files of each kind are kept (the
-// oldest half is dropped beyond that), so a document naming many files holds a bounded
-// number of them.
+// Pictures are kept at the size they are printed: at most kPictureDpi of the largest box the
+// document places them in (planPictures notes the boxes before the layout), never above their
+// own size; a JPEG is scaled by its decoder while it decodes. The screen, printing, the PDF
+// and the Word export all draw that one picture.
+//
+// Budgets: every file read is charged to the load's WorkBudget (its bytes), and each picture
+// file's bytes are granted to it as input. Every picture decoded is charged by the bytes it
+// really takes, from its header before it is decoded: what the decoder makes (a JPEG its
+// scaled output, in 1/8 steps; any other picture its whole size; a progressive JPEG also its
+// coefficients) and, when it is scaled, the picture kept (grey ones at a byte a pixel). A side
+// above kMaxPictureSide is refused; a picture that would pass the budget is refused too and
+// sets budgetExceeded(), which ends the load as a full page model does. At most
+// kMaxCachedFigureFiles figure files of each kind are kept (the oldest half is dropped beyond
+// that), so a document naming many files holds a bounded number of them.
 //
 // Owned by the PreviewDocument and by the Word export, cleared at the start of every load or
 // export; not thread-safe.
 
 #include <QImage>
 #include <QImageReader>
+#include <QSizeF>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,9 +44,9 @@ class LoadCache {
   public:
     static constexpr int kMaxPictureSide = 20000;
     static constexpr std::size_t kMaxCachedFigureFiles = 64;
-    // The pixels of all pictures of one load together: as many as the preview's page model
-    // holds (PageModelLimits::maxImagePixels).
-    static constexpr std::size_t kMaxPixels = 128'000'000;
+    // Distinct picture names planPictures notes, at most (as many pictures as a page model
+    // holds).
+    static constexpr std::size_t kMaxPlannedNames = 10'000;
 
     // Forgets every file; from now on work is charged to `budget` (null: a budget of the
     // cache's own with the limit of a load), which must outlive the next clear().
@@ -56,9 +61,18 @@ class LoadCache {
     // Example: 4000 x 3000 pixels in 150 x 110 mm give 1772 x 1329.
     static QSize decodedSize(QSize own, QSizeF boxMm);
 
-    // The picture of a regular file decoded for a box of `boxMm` (decodedSize; a JPEG is
-    // scaled by its decoder), or a null image (unreadable, refused by a budget). A file is
-    // decoded once, for the box of its first placement.
+    // Notes the box of every "?BM" picture of a print file (its bytes as laid out), with its
+    // name resolved as the command resolves it: "%TMPDIR%" stands for `printFileFolder` and
+    // "%APPDIR%" for `programFolder`. Call it after clear() and before the first picture(). A
+    // picture not noted (beyond kMaxPlannedNames names) is decoded for the box it is first
+    // drawn in.
+    void planPictures(std::string_view printFile, const QString& printFileFolder,
+                      const QString& programFolder);
+
+    // The picture of a regular file decoded for the largest of `boxMm` and the boxes noted by
+    // planPictures (decodedSize; an empty box stands for its own size), or a null image
+    // (unreadable, refused by a budget). A file is decoded once; a later call returns that
+    // picture, whatever its box.
     QImage picture(const QString& path, QSizeF boxMm = QSizeF());
     // Bytes a decoder holds for the picture in `reader` (0 when its header cannot be read).
     static std::uint64_t decodedBytes(QImageReader& reader);
@@ -79,7 +93,6 @@ class LoadCache {
     // Work done since clear(), for the cost tests.
     std::size_t pictureDecodes() const { return m_pictureDecodes; }
     std::size_t figureFileReads() const { return m_figureFileReads; }
-    std::size_t decodedPixels() const { return m_pixels; }
     std::size_t decodedBytesHeld() const { return m_decodedBytes; }
 
   private:
@@ -93,6 +106,13 @@ class LoadCache {
             return std::hash<std::uint64_t>()(key.inode * 0x9E3779B97F4A7C15u ^ key.device) ^
                    key.limit;
         }
+    };
+    // The boxes a picture is placed in: the largest width and height (mm), and whether it is
+    // also placed at its own size.
+    struct Placement {
+        double widthMm = 0, heightMm = 0;
+        bool ownSize = false;
+        void add(QSizeF boxMm);
     };
     template <class Value>
     struct Entry {
@@ -120,7 +140,7 @@ class LoadCache {
     WorkBudget* m_external = nullptr;
     // Pictures
     std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
-    std::size_t m_pixels = 0;
+    std::unordered_map<FileKey, Placement, FileKeyHash> m_placements;
     std::size_t m_decodedBytes = 0;
     bool m_budgetExceeded = false;
     // Figure files

@@ -1,7 +1,5 @@
 #include "pagesetup/CWordReport.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 #include <string>
 
@@ -81,20 +79,6 @@ int WholePoints(double points) {
     return ToInt32HalfEven(points).value_or(0);
 }
 
-// The bytes a picture file decodes to, from its header; 0 when the header does not tell.
-std::uint64_t DecodedBytes(const QString& path) {
-    if (!QFileInfo(path).isFile()) return 0;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid()) return 0;
-    const int bits =
-        reader.imageFormat() == QImage::Format_Invalid
-            ? 32
-            : std::max(1, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
-    const std::uint64_t line = (std::uint64_t(size.width()) * std::uint64_t(bits) + 31) / 32 * 4;
-    return line * std::uint64_t(size.height());
-}
-
 }  // namespace
 
 const char* WordExportFaultMessage(WordExportFault fault) {
@@ -147,15 +131,15 @@ bool CWordReport::Run(const QString& PrintFileName) {
     }
     m_printFile = std::move(file.bytes);
     m_fault = WordExportFault::None;
-    m_pictures.clear();
     m_figures.clear();
     m_figurePixels = 0;
     m_figurePixelsLeft = kFigurePixels;
-    m_storedPictures.clear();
-    m_decodedBitmaps.clear();
     const std::size_t pages = std::min<std::size_t>(
         kMaxBudgetPages, 1 + std::count(m_printFile.begin(), m_printFile.end(), '\f'));
     m_budget.reset(preview::WorkBudget::kExportBase + pages * preview::WorkBudget::kExportPerPage);
+    // The pictures draw on the export's budget and are decoded as the preview decodes them.
+    m_pictures.clear(&m_budget);
+    m_pictures.planPictures(m_printFile, m_paths.printFileFolder, m_paths.programFolder);
     const bool exported =
         charge(preview::Work::FileByte, m_printFile.size()) && ExportPrintFileToWord();
     if (!exported) message(WordExportFaultMessage(m_fault));
@@ -459,13 +443,6 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
     return true;
 }
 
-bool CWordReport::chargeStored(const QImage& image) {
-    // Stored once however often it is placed, at four bytes a pixel (DocxDocument).
-    if (m_storedPictures.contains(image.cacheKey())) return true;
-    m_storedPictures.insert(image.cacheKey());
-    return charge(preview::Work::PictureByte, 4ull * std::uint64_t(image.width()) * image.height());
-}
-
 bool CWordReport::bitmapCommand(int Position, const QString& Line) {
     const bool fixed = Field(Line, Position + 4) == "fix" || Field(Line, Position + 8) == "fix";
     const auto millimetres = [&](int at) {
@@ -481,23 +458,14 @@ bool CWordReport::bitmapCommand(int Position, const QString& Line) {
     if (name.contains(QLatin1String("%TMPDIR%"))) name = m_paths.printFileFolder + name.mid(8);
     if (name.contains(QLatin1String("%APPDIR%"))) name = m_paths.programFolder + name.mid(8);
 
-    // Only a regular file is read: a pipe or device would hold the export up. Its decoded
-    // bytes are charged from its header before it is decoded, once.
-    const bool known = m_decodedBitmaps.contains(name);
-    const std::uint64_t bytes = known ? 0 : DecodedBytes(name);
-    if (!m_budget.affords(preview::Work::PictureByte, bytes)) {
-        m_budget.exhaust();
-        return fail(WordExportFault::BudgetSpent);
-    }
-    const std::size_t decodes = m_pictures.pictureDecodes();
-    // Decoded for the box it is fitted into, as the preview decodes it.
+    // Only a regular file is read: a pipe or device would hold the export up. It is decoded
+    // once, for the largest box the print file places it in, and charged then.
     const QImage image = m_pictures.picture(name, box);
-    if (m_pictures.pictureDecodes() != decodes) {
-        m_decodedBitmaps.insert(name);
-        if (!charge(preview::Work::PictureByte, bytes)) return false;
+    if (image.isNull()) {
+        return fail(m_budget.spent() ? WordExportFault::BudgetSpent
+                                     : WordExportFault::BitmapUnreadable);
     }
-    if (image.isNull()) return fail(WordExportFault::BitmapUnreadable);
-    if (!chargeStored(image) || !charge(preview::Work::Item, kPlacedPictureItems)) return false;
+    if (!charge(preview::Work::Item, kPlacedPictureItems)) return false;
     QSizeF size = OwnSize(image);
     if (width > 0) {
         // Fitted within width x height keeping its proportions; by its width alone when no

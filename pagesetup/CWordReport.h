@@ -16,17 +16,16 @@
 //
 // Cost: one WorkBudget per run (kExportBase plus kExportPerPage for each page the print file
 // starts) is charged for what the export does: the print file's bytes, paragraphs, characters
-// typed, page and section breaks, headings, the decoded bytes of each bitmap (from its header,
-// before it is decoded) and of each picture stored, and the figures' pictures, items, texts
-// and glyphs. The figures of one document share kFigurePixels: each new figure may take a
-// quarter of what is left (its resolution drops as the share runs down), and once that is
-// below kLeastFigurePixels the budget is spent. A spent budget ends the export with its own
-// message and writes nothing: an existing output file stays as it was. A bitmap named again is
-// not decoded again (and the document holds it once); a figure list named again is not drawn
-// again (the figures kept hold kCachedFigurePixels at most).
+// typed, page and section breaks, headings, each bitmap once (its file and decoded bytes, from
+// its header before it is decoded, as preview::LoadCache charges them), each picture placed,
+// and the figures' pictures, items, texts and glyphs. The figures of one document share
+// kFigurePixels: each new figure may take a quarter of what is left (its resolution drops as the
+// share runs down), and once that is below kLeastFigurePixels the budget is spent. A spent budget
+// ends the export with its own message and writes nothing: an existing output file stays as it was.
+// A bitmap named again is not decoded again (and the document holds it once); a figure list named
+// again is not drawn again (the figures kept hold kCachedFigurePixels at most).
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <string>
@@ -113,8 +112,6 @@ class CWordReport {
     void typeText(const QString& text);
     bool figureCommand(int Position, const QString& Line);
     bool bitmapCommand(int Position, const QString& Line);
-    // Charges storing a bitmap in the document, once per picture.
-    bool chargeStored(const QImage& image);
     bool fail(WordExportFault fault);
     // Charges the budget; false (and the fault BudgetSpent) when it is spent.
     bool charge(preview::Work kind, std::uint64_t count = 1);
@@ -151,8 +148,6 @@ class CWordReport {
     QHash<QString, FigureBitmap> m_figures;  // by list path, kCachedFigurePixels at most
     std::size_t m_figurePixels = 0;
     std::size_t m_figurePixelsLeft = kFigurePixels;  // of the document's share
-    QSet<qint64> m_storedPictures;   // QImage::cacheKey of the pictures charged for storing
-    QSet<QString> m_decodedBitmaps;  // names of the bitmaps decoded and charged
 };
 
 // The entry point of the preview window's Word tool: the export of the print file into a new

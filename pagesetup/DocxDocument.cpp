@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "formats/PictureStorage.h"
 #include "foundation/Numeric.h"
 #include "foundation/SafeFile.h"
 #include "foundation/TempFile.h"
@@ -279,10 +280,13 @@ QString DocxDocument::addPicture(const QImage& picture) {
                                                                            : QImage::Format_RGB32);
     image.setDotsPerMeterX(kPictureDotsPerMeter);
     image.setDotsPerMeterY(kPictureDotsPerMeter);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
-    m_media.push_back(png);
+    Media media;
+    media.jpeg = preview::StorageFor(image) == preview::PictureStorage::Jpeg;
+    QBuffer buffer(&media.bytes);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !image.save(&buffer, media.jpeg ? "JPEG" : "PNG", media.jpeg ? preview::kJpegQuality : -1))
+        return {};
+    m_media.push_back(std::move(media));
     const QString id = QStringLiteral("rIdImage%1").arg(m_media.size());
     m_mediaIds.insert(picture.cacheKey(), id);
     return id;
@@ -538,6 +542,7 @@ using ZipSource = std::unique_ptr<zip_source_t, ZipSourceFree>;
 struct PackagePart {
     std::string name;
     std::vector<QByteArray> pieces;
+    bool stored = false;  // not compressed
 };
 
 QByteArray Zip(const std::vector<PackagePart>& parts) {
@@ -560,9 +565,13 @@ QByteArray Zip(const std::vector<PackagePart>& parts) {
         ZipSource data(
             zip_source_buffer_fragment(archive.get(), fragments.data(), fragments.size(), 0));
         if (!data) return {};
-        if (zip_file_add(archive.get(), part.name.c_str(), data.get(), ZIP_FL_ENC_UTF_8) < 0)
-            return {};
+        const zip_int64_t index =
+            zip_file_add(archive.get(), part.name.c_str(), data.get(), ZIP_FL_ENC_UTF_8);
+        if (index < 0) return {};
         data.release();  // the archive's now
+        if (part.stored &&
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+            return {};
     }
     if (zip_close(archive.get()) < 0) return {};
     archive.release();  // closed and freed by zip_close
@@ -609,6 +618,7 @@ QByteArray ContentTypes() {
     byExtension("rels", "application/vnd.openxmlformats-package.relationships+xml");
     byExtension("xml", "application/xml");
     byExtension("png", "image/png");
+    byExtension("jpeg", "image/jpeg");
     const auto byPart = [&xml](const char* name, const char* kind) {
         Empty(xml, QStringLiteral("Override"),
               {{"PartName", QLatin1String(name)},
@@ -647,10 +657,13 @@ QByteArray DocxDocument::package() const {
         {QStringLiteral("rIdStyles"), QStringLiteral("styles"), QStringLiteral("styles.xml")},
         {QStringLiteral("rIdSettings"), QStringLiteral("settings"),
          QStringLiteral("settings.xml")}};
-    for (std::size_t i = 1; i <= m_media.size(); ++i) {
-        documentRelationships.push_back({QStringLiteral("rIdImage%1").arg(i),
+    const auto mediaName = [this](std::size_t i) {
+        return "media/image" + std::to_string(i + 1) + (m_media[i].jpeg ? ".jpeg" : ".png");
+    };
+    for (std::size_t i = 0; i < m_media.size(); ++i) {
+        documentRelationships.push_back({QStringLiteral("rIdImage%1").arg(i + 1),
                                          QStringLiteral("image"),
-                                         QStringLiteral("media/image%1.png").arg(i)});
+                                         QString::fromStdString(mediaName(i))});
     }
     std::vector<PackagePart> parts{
         {"[Content_Types].xml", {ContentTypes()}},
@@ -661,8 +674,9 @@ QByteArray DocxDocument::package() const {
         {"word/styles.xml", {stylesXml()}},
         {"word/settings.xml", {Settings(m_viewType)}},
         {"word/_rels/document.xml.rels", {Relationships(documentRelationships)}}};
+    // A JPEG does not shrink when zipped: it is stored as it is.
     for (std::size_t i = 0; i < m_media.size(); ++i)
-        parts.push_back({"word/media/image" + std::to_string(i + 1) + ".png", {m_media[i]}});
+        parts.push_back({"word/" + mediaName(i), {m_media[i].bytes}, m_media[i].jpeg});
     return Zip(parts);
 }
 

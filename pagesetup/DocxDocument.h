@@ -3,9 +3,9 @@
 // libzip.
 //
 // Units in the file: page sizes and margins in twips (points x 20; A4 is 11906 x 16838),
-// font sizes in half-points, exact line spacing as points x 20, pictures as PNG in EMU
-// (914400 per inch; a picture at 96 dpi is pixels x 9525). The base style kNormalStyleName
-// is the file's default paragraph style.
+// font sizes in half-points, exact line spacing as points x 20, pictures (photos as JPEG,
+// others as PNG) in EMU (914400 per inch; a picture at 96 dpi is pixels x 9525). The base style
+// kNormalStyleName is the file's default paragraph style.
 //
 // finish() writes the file as a new temporary file (foundation/TempFile.h, ending ".docx",
 // mode 0600) and opens it through the WordDesktop seam, or, after setOutputPath(), replaces
@@ -103,7 +103,8 @@ class DocxDocument final : public WordDocument {
     QByteArray documentHead() const;
     QByteArray documentTail() const;
     bool insertPicture(const QImage& picture, QSizeF size, std::optional<double> floatingLeft);
-    // Stores the picture as PNG; its relationship id, or empty when it cannot be encoded.
+    // Stores the picture, a photo as JPEG and any other as PNG (preview::StorageFor); its
+    // relationship id, or empty when it cannot be encoded.
     QString addPicture(const QImage& picture);
 
     // state
@@ -116,10 +117,15 @@ class DocxDocument final : public WordDocument {
     ParagraphFormat m_paragraph;
     RunFormat m_format;
     RunFormat m_runFormat;
-    QString m_runText;                // typed in m_runFormat, not yet a run
-    std::vector<Run> m_runs;          // of the open paragraph
-    QByteArray m_body;                // the finished paragraphs, XML
-    std::vector<QByteArray> m_media;  // PNG files, word/media/image<n>.png
+    QString m_runText;        // typed in m_runFormat, not yet a run
+    std::vector<Run> m_runs;  // of the open paragraph
+    QByteArray m_body;        // the finished paragraphs, XML
+    // The pictures stored, word/media/image<n>.png or .jpeg
+    struct Media {
+        QByteArray bytes;
+        bool jpeg = false;
+    };
+    std::vector<Media> m_media;
     // QImage::cacheKey of each picture stored -> its relationship
     QHash<qint64, QString> m_mediaIds;
     int m_drawingCount = 0;

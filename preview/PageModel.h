@@ -36,8 +36,10 @@ struct PageModelLimits {
     static constexpr std::size_t maxTags = kMaxOutlineEntries;
     static constexpr std::size_t maxFonts = 4096;
     static constexpr std::size_t maxImages = 10000;
-    static constexpr std::size_t maxImagePixels = LoadCache::kMaxPixels;  // all pictures together
-    static constexpr std::size_t maxNameUnits = 4096;           // font names and tag texts
+    // Pixels of all pictures together: a backstop, far above what a document holds; what bounds
+    // them is the budget that charges each picture's bytes as it is decoded.
+    static constexpr std::size_t maxImagePixels = 1'000'000'000;
+    static constexpr std::size_t maxNameUnits = 4096;  // font names and tag texts
     // Positions beyond this many twips (about 3 km) are refused outright.
     static constexpr std::int32_t maxCoordinate = 1 << 27;
 };

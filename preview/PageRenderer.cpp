@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/PictureStorage.h"
 #include "formats/WorkBudget.h"
 #include "preview/FontFactory.h"
 #include "preview/PageModel.h"
@@ -310,7 +311,13 @@ class PageDrawer {
         if (!m_budget.charge(Work::PathArea, units(pixels(seen.width()) * pixels(seen.height())))) {
             return false;
         }
-        m_painter.drawImage(box, m_document.images[picture.image]);
+        const QImage& image = m_document.images[picture.image];
+        // A PDF stores a picture as JPEG unless it is asked for a lossless one.
+        const bool pdf = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
+        if (pdf && StorageFor(image) == PictureStorage::Lossless)
+            m_painter.setRenderHint(QPainter::LosslessImageRendering);
+        m_painter.drawImage(box, image);
+        if (pdf) m_painter.setRenderHint(QPainter::LosslessImageRendering, false);
         return true;
     }
 

@@ -93,7 +93,10 @@ LoadOutcome PreviewDocument::LoadPrintFile(const QString& path) {
         const std::size_t affordable =
             std::min<std::uint64_t>(read.bytes.size(), m_budget.left() / 2);
         m_budget.charge(Work::FileByte, affordable);
-        loader.layOutFile(std::string_view(read.bytes).substr(0, affordable));
+        const std::string_view laidOut = std::string_view(read.bytes).substr(0, affordable);
+        // Each picture decoded once, for the largest box it is placed in.
+        m_loadCache.planPictures(laidOut, m_context.printFileFolder, m_context.programFolder);
+        loader.layOutFile(laidOut);
         if (affordable < read.bytes.size()) m_budget.exhaust();
     } else {
         outcome = {false, readFailure(read)};

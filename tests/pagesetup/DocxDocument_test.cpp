@@ -163,6 +163,25 @@ TEST(DocxDocument, PicturesArePngAt96DpiWithUniqueIds) {
     EXPECT_TRUE(parts.at("word/_rels/document.xml.rels").contains("Target=\"media/image2.png\""));
 }
 
+TEST(DocxDocument, aPhotoIsStoredAsJpegAFlatOrTranslucentPictureAsPng) {
+    QImage photo(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) photo.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    QImage translucent = photo.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(63, 63, qRgba(0, 0, 0, 128));
+    DocxDocument doc(nullptr);
+    for (const QImage& picture : {photo, Picture(64, 64), translucent})
+        ASSERT_TRUE(doc.insertInlinePicture(picture, {48, 48}));
+    const auto parts = Unzip(doc.package());
+    QImage jpeg;
+    ASSERT_TRUE(jpeg.loadFromData(parts.at("word/media/image1.jpeg"), "JPEG"));
+    EXPECT_EQ(jpeg.size(), QSize(64, 64));
+    EXPECT_EQ(parts.count("word/media/image2.png") + parts.count("word/media/image3.png"), 2u);
+    EXPECT_TRUE(parts.at("[Content_Types].xml")
+                    .contains("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"));
+    EXPECT_TRUE(parts.at("word/_rels/document.xml.rels").contains("Target=\"media/image1.jpeg\""));
+}
+
 TEST(DocxDocument, aPicturePlacedAgainIsStoredOnce) {
     DocxDocument doc(nullptr);
     const QImage picture = Picture(8, 8);

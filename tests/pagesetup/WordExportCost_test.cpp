@@ -101,6 +101,17 @@ const CostCase kCostCases[] = {
          return "text\n?BM;000;000;010;010;" + f.file("deep.png") + "\n";
      },
      true, Work::PictureByte, 0},
+    // A photo placed small and larger: decoded once by the JPEG decoder at 3/8 for 40 x 30 mm
+    // (600 x 450, kept 473 x 355) and charged for that alone, not again when it is stored.
+    {"PhotoPlacedTwiceIsChargedOnceForItsLargerBox",
+     [](ScratchFolder& f) {
+         QImage photo(1600, 1200, QImage::Format_RGB32);
+         photo.fill(Qt::darkCyan);
+         photo.save(QString::fromStdString(f.file("photo.jpg")));
+         return "?BM;000;000;020;015;" + f.file("photo.jpg") + "\n?BM;000;000;040;030;" +
+                f.file("photo.jpg") + "\n";
+     },
+     false, Work::PictureByte, (600 * 450 + 473 * 355) * 4},
     // Forty different figures of 1000 x 1000 mm share one pool of pixels.
     {"ManyLargeFiguresShareThePixels",
      [](ScratchFolder& f) {

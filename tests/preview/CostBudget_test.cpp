@@ -95,9 +95,9 @@ TEST_F(CostBudget, aPictureNamedOnEveryPageIsDecodedOnce) {
     EXPECT_EQ(control.document().images.size(), 1u);
 }
 
-TEST_F(CostBudget, picturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
+TEST_F(CostBudget, picturesBeyondTheBudgetAreRefusedFromTheirHeader) {
     ScratchFolder::write(dir.file("wide.png"), pngClaiming(30000, 10));    // a side too long
-    ScratchFolder::write(dir.file("big.png"), pngClaiming(12000, 12000));  // 144 M pixels
+    ScratchFolder::write(dir.file("big.png"), pngClaiming(20000, 20000));  // 400 MB of grey
     const LoadOutcome outcome = load("bm.prn", "?BM;010;010;050;050;" + dir.file("wide.png") +
                                                    "\r\ntext\r\n\f?BM;010;010;050;050;" +
                                                    dir.file("big.png") + "\r\nnever laid out\r\n");
@@ -168,6 +168,62 @@ TEST_F(CostBudget, aJpegPlacedSmallIsDecodedSmall) {
     EXPECT_EQ(LoadCache::decodedSize(QSize(1600, 1200), QSizeF()), QSize(1600, 1200));
     EXPECT_EQ(LoadCache::decodedSize(QSize(1600, 1200), QSizeF(200, 150)), QSize(1600, 1200));
     EXPECT_EQ(LoadCache::decodedSize(QSize(4000, 3000), QSizeF(150, 110)), QSize(1772, 1329));
+
+    // Placed in 20 x 15 mm, then in 40 x 30 mm: decoded once, for the larger box, and drawn
+    // from that one picture on both pages.
+    const LoadOutcome outcome =
+        load("two.prn", "?BM;010;010;020;015;" + dir.file("photo.jpg") +
+                            "\r\n\f?BM;010;010;040;030;" + dir.path() + "/./photo.jpg\r\n");
+    EXPECT_EQ(outcome.truncatedAtPage, 0);
+    EXPECT_EQ(document.loadCache().pictureDecodes(), 1u);
+    ASSERT_EQ(control.document().images.size(), 1u);
+    EXPECT_EQ(control.document().images[0].size(), QSize(473, 355));
+    EXPECT_EQ(document.loadBudget().count(Work::PictureByte), 600u * 450 * 4 + 473u * 355 * 4);
+}
+
+// Ordinary picture documents, scaled down to a quarter of their sides: every page loads, each
+// picture decoded once and kept at 300 dpi of its box (a grey one grey), never above its own
+// size.
+TEST_F(CostBudget, ordinaryPictureDocumentsLoadWholeAtTheirPrintedSize) {
+    struct Case {
+        const char* name;
+        const char* suffix;
+        bool grey, progressive;
+        QSize own;
+        int pages;
+        const char* boxMm;  // width;height; of the "?BM" command
+        QSize kept;
+    };
+    const Case cases[] = {
+        {"phone photos", ".jpg", false, false, {1000, 750}, 30, "038;028;", {449, 337}},
+        {"progressive photos", ".jpg", false, true, {1000, 750}, 2, "038;028;", {449, 337}},
+        {"screenshots", ".png", false, false, {480, 270}, 20, "040;023;", {480, 270}},
+        {"grey A4 scans", ".png", true, false, {620, 877}, 15, "042;060;", {501, 709}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder files;
+        QImage picture(c.own, c.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        std::string prn;
+        for (int page = 0; page < c.pages; ++page) {
+            const std::string name = files.file(std::to_string(page) + c.suffix);
+            QImageWriter writer(QString::fromStdString(name));
+            writer.setProgressiveScanWrite(c.progressive);
+            ASSERT_TRUE(writer.write(picture));
+            prn += (page > 0 ? "\f?BM;020;020;" : "?BM;020;020;") + std::string(c.boxMm) + name +
+                   "\r\n";
+        }
+        const LoadOutcome outcome = load("doc.prn", prn);
+        EXPECT_EQ(outcome.truncatedAtPage, 0);
+        EXPECT_EQ(control.pageCount(), c.pages);
+        EXPECT_EQ(document.loadCache().pictureDecodes(), std::size_t(c.pages));
+        ASSERT_EQ(control.document().images.size(), std::size_t(c.pages));
+        for (const QImage& kept : control.document().images) {
+            EXPECT_EQ(kept.size(), c.kept);
+            EXPECT_EQ(kept.format() == QImage::Format_Grayscale8, c.grey);
+        }
+    }
 }
 
 // What a load charges for the work it really does, pattern by pattern: each case writes its
@@ -209,14 +265,16 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
                  prn += "?BM;010;010;050;050;" + d.file(name) + "\r\n";
              return prn;
          },
-         // The whole grey picture while it decodes, then 591 x 591 kept for 50 x 50 mm.
-         Work::PictureByte, 2900 * 2900 + 591 * 591 * 4},
+         // The whole grey picture while it decodes, then 591 x 591 kept grey for 50 x 50 mm
+         // (lines padded to 32 bits).
+         Work::PictureByte, 2900 * 2900 + 592 * 591},
         {"a progressive JPEG holds its coefficients while it decodes",
          [&](const ScratchFolder& d) {
              savePicture(d.file("p.jpg"), QImage::Format_RGB32, true);
              return "?BM;010;010;050;050;" + d.file("p.jpg") + "\r\n";
          },
-         Work::PictureByte, 64 * 48 * (4 + 3 * 2)},
+         // 4:2:0: 2 bytes a coefficient of the luma's 64 x 48, and of each chroma's 32 x 24.
+         Work::PictureByte, 64 * 48 * 4 + (64 * 48 + 2 * 32 * 24) * 2},
         {"long figure texts record only what the paper can show",
          [&](const ScratchFolder& d) {
              std::string data =
@@ -282,12 +340,12 @@ TEST_F(CostBudget, aSavedDocumentBeyondItsBudgetKeepsWhatWasReadAndSavesAgain) {
     ASSERT_TRUE(decodeVdf(encodeVdf(read), again, &error)) << error.toStdString();
     EXPECT_EQ(again.pages, read.pages);
 
-    // A file whose picture claims more pixels than a document holds: passed over unread.
+    // A file whose picture claims more bytes than the budget takes: passed over unread.
     again.fonts.clear();  // its picture begins at byte 24
     const QByteArray small = encodeVdf(again);
     const auto n = quint32(quint8(small[24])) | quint32(quint8(small[25])) << 8 |
                    quint32(quint8(small[26])) << 16 | quint32(quint8(small[27])) << 24;
-    const std::string claim = pngClaiming(12000, 12000);
+    const std::string claim = pngClaiming(20000, 20000);
     const quint32 size = quint32(claim.size());
     ScratchFolder::write(dir.file("capped.vdf"),
                          small.left(24).toStdString() +

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "PageControlFixture.h"
@@ -83,6 +84,31 @@ INSTANTIATE_TEST_SUITE_P(CompressionLevels, PdfExportTest, ::testing::Values(0, 
                              return info.param == 0 ? std::string("uncompressed")
                                                     : std::string("compressed");
                          });
+
+// A photo goes into the PDF as JPEG, a flat picture (a screenshot, a drawing) losslessly.
+TEST_F(PdfExportTest, storesAPhotoAsJpegAndAFlatPictureLosslessly) {
+    QImage photo(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) photo.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    QImage flat(64, 64, QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    PageControl control;
+    control.startDoc();
+    control.drawPicture(photo, 1440, 1440, 1440, 1440);
+    control.drawPicture(flat, 1440, 4320, 1440, 1440);
+    control.endDoc();
+    const QString file = path(QStringLiteral("pictures.pdf"));
+    ASSERT_TRUE(control.exportPdf(file, PdfOptions{}, nullptr));
+    bool found = false;
+    const QString list =
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}, &found);
+    if (!found) GTEST_SKIP() << "pdfimages is not installed";
+    // The encoding column: "jpeg" for DCT, "image" for Flate.
+    EXPECT_EQ(list.count(QRegularExpression(QStringLiteral(" jpeg +no "))), 1)
+        << list.toStdString();
+    EXPECT_EQ(list.count(QRegularExpression(QStringLiteral(" image +no "))), 1)
+        << list.toStdString();
+}
 
 TEST_F(PdfExportTest, failedWriteKeepsTheOldFileAndSaysWhy) {
     const QString file = path(QStringLiteral("keep.pdf"));
