@@ -11,6 +11,7 @@
 #include "foundation/SafeFile.h"
 #include "preview/PageModel.h"
 #include "preview/PageRenderer.h"
+#include "preview/PdfDeflate.h"
 #include "preview/PdfOutline.h"
 #include "preview/PreviewTexts.h"
 
@@ -80,6 +81,8 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
     // (WorkBudget::kPageDraw: beyond that the page is marked and the export goes on), but a
     // page stopped by what is left of the whole stops the export, and so do the bookmarks.
     WorkBudget budget(WorkBudget::kExportBase + document.pages.size() * WorkBudget::kExportPerPage);
+    // The streams that QPdfWriter and libqpdf compress, at the level asked for.
+    const DeflateLevelScope deflateLevel(options.compressionLevel);
     QByteArray drawn;
     {
         QBuffer buffer(&drawn);
