@@ -28,8 +28,8 @@ constexpr double kBoldOffset = 0.03;
 
 // Glyphs of one run, split by the raw font that holds them.
 struct GlyphBuffers {
-    QList<quint32> glyphs[2];
-    QList<QPointF> positions[2];
+    std::vector<quint32> glyphs[2];
+    std::vector<QPointF> positions[2];
     void clear() {
         for (int i = 0; i < 2; ++i) glyphs[i].clear(), positions[i].clear();
     }
@@ -314,13 +314,12 @@ class PageDrawer {
         return true;
     }
 
-    void drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
-                    const QList<QPointF>& positions, bool bold, double em) {
-        if (glyphs.isEmpty()) return;
+    void drawGlyphs(const QRawFont& raw, const std::vector<quint32>& glyphs,
+                    const std::vector<QPointF>& positions, bool bold, double em) {
+        if (glyphs.empty()) return;
         QGlyphRun run;
         run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        run.setRawData(glyphs.data(), positions.data(), int(glyphs.size()));
         m_painter.drawGlyphRun(QPointF(0, 0), run);
         if (!bold) return;
         const QPen pen = m_painter.pen();
@@ -379,12 +378,14 @@ class PageDrawer {
                 whole = false;
                 break;
             }
-            const int units16 = QChar::isHighSurrogate(text[i]) && i + 1 < end ? 2 : 1;
             const FontMetrics::Glyph glyph =
-                metrics.glyphOf(reinterpret_cast<const QChar*>(text + i), units16);
+                !QChar::isSurrogate(text[i])
+                    ? metrics.glyphOf(text[i])
+                    : metrics.glyphOf(reinterpret_cast<const QChar*>(text + i),
+                                      QChar::isHighSurrogate(text[i]) && i + 1 < end ? 2 : 1);
             const int slot = glyph.fallback ? 1 : 0;
-            m_buffers.glyphs[slot].append(glyph.index);
-            m_buffers.positions[slot].append(QPointF(x, baseline));
+            m_buffers.glyphs[slot].push_back(glyph.index);
+            m_buffers.positions[slot].emplace_back(x, baseline);
         }
         const QTransform base = m_painter.transform();
         if (transformed) m_painter.setTransform(local * base);
