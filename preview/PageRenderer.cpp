@@ -166,10 +166,8 @@ class PageDrawer {
     }
 
     bool draw(const PageItem& item) {
-        if (const auto* run = std::get_if<TextRun>(&item)) {
-            m_painter.setPen(Qt::black);
-            return drawRun(*run);
-        }
+        if (const auto* run = std::get_if<TextRun>(&item)) return drawRun(*run);
+        flushText();
         if (const auto* shape = std::get_if<Shape>(&item)) {
             const StrokePen stroke = penFor(*shape, m_deviceScale, m_widestPen);
             m_painter.setPen(stroke.pen);
@@ -177,6 +175,15 @@ class PageDrawer {
                                                   : drawEllipse(*shape, stroke);
         }
         return drawPicture(std::get<Picture>(item));
+    }
+
+    // Draws the glyphs gathered from the runs before: consecutive runs of one font, drawn
+    // plainly, go out as one glyph run (the PDF writes a text object for each).
+    void flushText() {
+        if (!m_pending) return;
+        m_painter.setPen(Qt::black);
+        drawGlyphs(*m_pending);
+        m_pending.reset();
     }
 
   private:
@@ -314,6 +321,15 @@ class PageDrawer {
         return true;
     }
 
+    // The glyphs gathered in m_buffers, in the painter's transform; the buffers are emptied.
+    void drawGlyphs(const FontMetrics& metrics) {
+        drawGlyphs(metrics.rawFont(), m_buffers.glyphs[0], m_buffers.positions[0],
+                   metrics.syntheticBold(), metrics.emTwips());
+        drawGlyphs(metrics.fallbackFont(), m_buffers.glyphs[1], m_buffers.positions[1],
+                   metrics.syntheticBold(), metrics.emTwips());
+        m_buffers.clear();
+    }
+
     void drawGlyphs(const QRawFont& raw, const std::vector<quint32>& glyphs,
                     const std::vector<QPointF>& positions, bool bold, double em) {
         if (glyphs.empty()) return;
@@ -333,7 +349,8 @@ class PageDrawer {
         const std::size_t end = std::size_t(run.first) + run.count;
         if (end > m_page.text.size() || end > m_page.charX.size()) return true;
         const FontSpec& spec = m_document.fonts[run.font];
-        FontMetrics& metrics = m_fonts.metrics(spec);
+        std::shared_ptr<FontMetrics> font = m_fonts.share(spec);
+        const FontMetrics& metrics = *font;
         const double em = metrics.emTwips();
         const double scale = em > m_largestEm ? m_largestEm / em : 1.0;
         const bool transformed = run.angle != 0 || metrics.syntheticItalic() || scale < 1;
@@ -360,8 +377,8 @@ class PageDrawer {
         const std::uint64_t area = m_raster && emPixels >= kCachedGlyphPixels
                                        ? units(std::min(emPixels * emPixels, m_clipArea) * passes)
                                        : 0;
+        if (transformed || m_pending != font) flushText();
         bool whole = true;
-        m_buffers.clear();
         const char16_t* text = m_page.text.data();
         for (std::size_t i = run.first; i < end; ++i) {
             // Blanks draw nothing; nearly half the characters of a report are blanks.
@@ -388,11 +405,13 @@ class PageDrawer {
             m_buffers.positions[slot].emplace_back(x, baseline);
         }
         const QTransform base = m_painter.transform();
-        if (transformed) m_painter.setTransform(local * base);
-        drawGlyphs(metrics.rawFont(), m_buffers.glyphs[0], m_buffers.positions[0],
-                   metrics.syntheticBold(), em);
-        drawGlyphs(metrics.fallbackFont(), m_buffers.glyphs[1], m_buffers.positions[1],
-                   metrics.syntheticBold(), em);
+        if (transformed) {
+            m_painter.setTransform(local * base);
+            m_painter.setPen(Qt::black);
+            drawGlyphs(metrics);
+        } else {
+            m_pending = std::move(font);
+        }
         if (whole && spec.underline && run.endX > run.x) {
             const QRectF line(run.x - ox,
                               baseline + metrics.underlineOffset() - metrics.lineThickness() / 2,
@@ -419,6 +438,7 @@ class PageDrawer {
     // Drawing
     int m_boldPassAlpha;
     GlyphBuffers m_buffers;
+    std::shared_ptr<FontMetrics> m_pending;  // the font of the glyphs gathered, if any
 };
 
 // The note of a page drawn only in part, in its top-left corner.
@@ -465,6 +485,7 @@ bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageI
             break;
         }
     }
+    drawer.flushText();
     if (!whole) markCut(painter);
     painter.restore();
     return whole;
