@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "formats/FileFailure.h"
 #include "formats/WorkBudget.h"
@@ -129,9 +130,12 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
         });
         return items;
     };
+    // Only a bold font may have been emboldened by a second pass.
+    const bool boldPass = std::any_of(document.fonts.begin(), document.fonts.end(),
+                                      [](const FontSpec& font) { return font.bold; });
     std::string reason;
     std::string finished = finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())),
-                                     outline, options.compressionLevel != 0, reason);
+                                     outline, options.compressionLevel != 0, boldPass, reason);
     if (budget.spent()) {
         if (error) *error = QString::fromUtf8(texts::PdfExportTooLarge).arg(document.pages.size());
         return {};

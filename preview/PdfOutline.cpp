@@ -234,7 +234,8 @@ void appendOutline(std::string& pdf, const std::vector<OutlineItem>& outline) {
 
 // The file rewritten by libqpdf with the bold pass unmarked, streams decoded and compressed
 // or not; QPdfWriter's own file when it needs none of that (it compresses its streams itself).
-std::string finishWithQpdf(std::string_view drawn, bool compress) {
+std::string finishWithQpdf(std::string_view drawn, bool compress, bool boldPass) {
+    if (!boldPass && compress) return std::string(drawn);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("export", drawn.data(), drawn.size());
@@ -255,9 +256,9 @@ std::string finishWithQpdf(std::string_view drawn, bool compress) {
 
 std::string finishPdf(std::string_view pdf,
                       const std::function<std::vector<OutlineItem>()>& outline, bool compress,
-                      std::string& reason) {
+                      bool boldPass, std::string& reason) {
     try {
-        std::string finished = finishWithQpdf(pdf, compress);
+        std::string finished = finishWithQpdf(pdf, compress, boldPass);
         // libqpdf let go of a great many small objects: hand their memory back before the
         // outline, whose text is one large block, is written.
         malloc_trim(0);
