@@ -22,7 +22,7 @@ extern "C" int deflateInit_(z_streamp stream, int level, const char* version, in
 namespace preview {
 
 DeflateLevelScope::DeflateLevelScope(int level) : m_previous(t_defaultLevel) {
-    t_defaultLevel = std::clamp(level, 0, 9);
+    t_defaultLevel = level < 0 ? Z_DEFAULT_COMPRESSION : std::min(level, 9);
 }
 
 DeflateLevelScope::~DeflateLevelScope() { t_defaultLevel = m_previous; }

@@ -8,7 +8,7 @@
 namespace preview {
 
 // While it lives, zlib streams that this thread opens at the default level use `level`
-// (0 stores them uncompressed, 1 to 9 as zlib's levels).
+// (0 stores them uncompressed, 1 to 9 as zlib's levels, above 9 as 9, below 0 zlib's default).
 class DeflateLevelScope {
   public:
     explicit DeflateLevelScope(int level);
