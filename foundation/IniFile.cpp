@@ -409,6 +409,23 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     return written;
 }
 
+std::size_t IniFile::writeStrings(const std::vector<Entry>& entries) {
+    const safefile::FileLock lock(m_path, true);
+    const safefile::ReadResult file = readFile(m_path);
+    std::size_t refused = 0;
+    bool written = false;
+    if (file.ok() || isMissing(file)) {
+        IniDocument doc(file.bytes);
+        for (const Entry& entry : entries) {
+            if (!doc.setValue(entry.section, entry.key, entry.value)) ++refused;
+        }
+        written = refused < entries.size() &&
+                  ((file.ok() && doc.bytes() == file.bytes) || replaceIniFile(m_path, doc.bytes()).ok());
+    }
+    if (!written && lock.created()) ::unlink(m_path.c_str());
+    return written ? refused : entries.size();
+}
+
 bool IniFile::deleteKey(std::string_view section, std::string_view key) {
     const safefile::FileLock lock(m_path);
     const safefile::ReadResult file = readFile(m_path);

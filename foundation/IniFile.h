@@ -98,6 +98,12 @@ class IniFile {
     // False when the file cannot be read or replaced, or the names or value are refused
     // (see IniDocument::setValue); the file is then unchanged.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    // writeString for each entry in turn, the file replaced once; the number of entries not
+    // written (the refused ones, or all when the file cannot be read or replaced).
+    struct Entry {
+        std::string_view section, key, value;
+    };
+    std::size_t writeStrings(const std::vector<Entry>& entries);
     // True when the key or section is gone afterwards (also when it never existed; a missing
     // file is not created).
     bool deleteKey(std::string_view section, std::string_view key);

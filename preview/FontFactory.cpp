@@ -91,6 +91,21 @@ FontMetrics::Glyph FontMetrics::glyphOf(const QChar* chars, int count) const {
     return result;
 }
 
+FontMetrics::Glyph FontMetrics::glyphOf(char16_t unit) const {
+    auto& block = m_glyphs[unit >> 8];
+    if (!block) {
+        block = std::make_unique<std::array<quint32, 256>>();
+        block->fill(kNoGlyph);
+    }
+    quint32& slot = (*block)[unit & 0xFF];
+    if (slot == kNoGlyph) {
+        const QChar ch(unit);
+        const Glyph glyph = glyphOf(&ch, 1);
+        slot = (glyph.index & ~kFallbackGlyph) | (glyph.fallback ? kFallbackGlyph : 0);
+    }
+    return Glyph{slot & ~kFallbackGlyph, (slot & kFallbackGlyph) != 0};
+}
+
 double FontMetrics::computeAdvance(const QChar* chars, int count) const {
     const Glyph glyph = glyphOf(chars, count);
     const QRawFont& raw = glyph.fallback ? m_fallback : m_raw;

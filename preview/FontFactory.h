@@ -47,6 +47,8 @@ class FontMetrics {
         bool fallback = false;
     };
     Glyph glyphOf(const QChar* chars, int count) const;
+    // glyphOf of one UTF-16 unit of the BMP (not a surrogate), remembered.
+    Glyph glyphOf(char16_t unit) const;
     const QRawFont& rawFont() const { return m_raw; }
     const QRawFont& fallbackFont() const { return m_fallback; }
     double emTwips() const { return m_em; }
@@ -79,6 +81,11 @@ class FontMetrics {
     double m_lineThickness = 10;
     // Advances of the BMP, 256 blocks of 256 allocated when first used; NaN = not yet known.
     std::array<std::unique_ptr<std::array<float, 256>>, 256> m_advances;
+    // Glyphs of the BMP likewise: the index, kFallbackGlyph added for IPAMincho's; kNoGlyph
+    // not yet known.
+    static constexpr quint32 kFallbackGlyph = 0x80000000u;
+    static constexpr quint32 kNoGlyph = 0xFFFFFFFFu;
+    mutable std::array<std::unique_ptr<std::array<quint32, 256>>, 256> m_glyphs;
 };
 
 class FontFactory {

@@ -29,8 +29,8 @@ constexpr double kBoldOffset = 0.03;
 
 // Glyphs of one run, split by the raw font that holds them.
 struct GlyphBuffers {
-    QList<quint32> glyphs[2];
-    QList<QPointF> positions[2];
+    std::vector<quint32> glyphs[2];
+    std::vector<QPointF> positions[2];
     void clear() {
         for (int i = 0; i < 2; ++i) glyphs[i].clear(), positions[i].clear();
     }
@@ -167,10 +167,8 @@ class PageDrawer {
     }
 
     bool draw(const PageItem& item) {
-        if (const auto* run = std::get_if<TextRun>(&item)) {
-            m_painter.setPen(Qt::black);
-            return drawRun(*run);
-        }
+        if (const auto* run = std::get_if<TextRun>(&item)) return drawRun(*run);
+        flushText();
         if (const auto* shape = std::get_if<Shape>(&item)) {
             const StrokePen stroke = penFor(*shape, m_deviceScale, m_widestPen);
             m_painter.setPen(stroke.pen);
@@ -178,6 +176,15 @@ class PageDrawer {
                                                   : drawEllipse(*shape, stroke);
         }
         return drawPicture(std::get<Picture>(item));
+    }
+
+    // Draws the glyphs gathered from the runs before: consecutive runs of one font, drawn
+    // plainly, go out as one glyph run (the PDF writes a text object for each).
+    void flushText() {
+        if (!m_pending) return;
+        m_painter.setPen(Qt::black);
+        drawGlyphs(*m_pending);
+        m_pending.reset();
     }
 
   private:
@@ -321,13 +328,21 @@ class PageDrawer {
         return true;
     }
 
-    void drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs,
-                    const QList<QPointF>& positions, bool bold, double em) {
-        if (glyphs.isEmpty()) return;
+    // The glyphs gathered in m_buffers, in the painter's transform; the buffers are emptied.
+    void drawGlyphs(const FontMetrics& metrics) {
+        drawGlyphs(metrics.rawFont(), m_buffers.glyphs[0], m_buffers.positions[0],
+                   metrics.syntheticBold(), metrics.emTwips());
+        drawGlyphs(metrics.fallbackFont(), m_buffers.glyphs[1], m_buffers.positions[1],
+                   metrics.syntheticBold(), metrics.emTwips());
+        m_buffers.clear();
+    }
+
+    void drawGlyphs(const QRawFont& raw, const std::vector<quint32>& glyphs,
+                    const std::vector<QPointF>& positions, bool bold, double em) {
+        if (glyphs.empty()) return;
         QGlyphRun run;
         run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        run.setRawData(glyphs.data(), positions.data(), int(glyphs.size()));
         m_painter.drawGlyphRun(QPointF(0, 0), run);
         if (!bold) return;
         const QPen pen = m_painter.pen();
@@ -341,7 +356,8 @@ class PageDrawer {
         const std::size_t end = std::size_t(run.first) + run.count;
         if (end > m_page.text.size() || end > m_page.charX.size()) return true;
         const FontSpec& spec = m_document.fonts[run.font];
-        FontMetrics& metrics = m_fonts.metrics(spec);
+        std::shared_ptr<FontMetrics> font = m_fonts.share(spec);
+        const FontMetrics& metrics = *font;
         const double em = metrics.emTwips();
         const double scale = em > m_largestEm ? m_largestEm / em : 1.0;
         const bool transformed = run.angle != 0 || metrics.syntheticItalic() || scale < 1;
@@ -368,8 +384,8 @@ class PageDrawer {
         const std::uint64_t area = m_raster && emPixels >= kCachedGlyphPixels
                                        ? units(std::min(emPixels * emPixels, m_clipArea) * passes)
                                        : 0;
+        if (transformed || m_pending != font) flushText();
         bool whole = true;
-        m_buffers.clear();
         const char16_t* text = m_page.text.data();
         for (std::size_t i = run.first; i < end; ++i) {
             // Blanks draw nothing; nearly half the characters of a report are blanks.
@@ -386,19 +402,23 @@ class PageDrawer {
                 whole = false;
                 break;
             }
-            const int units16 = QChar::isHighSurrogate(text[i]) && i + 1 < end ? 2 : 1;
             const FontMetrics::Glyph glyph =
-                metrics.glyphOf(reinterpret_cast<const QChar*>(text + i), units16);
+                !QChar::isSurrogate(text[i])
+                    ? metrics.glyphOf(text[i])
+                    : metrics.glyphOf(reinterpret_cast<const QChar*>(text + i),
+                                      QChar::isHighSurrogate(text[i]) && i + 1 < end ? 2 : 1);
             const int slot = glyph.fallback ? 1 : 0;
-            m_buffers.glyphs[slot].append(glyph.index);
-            m_buffers.positions[slot].append(QPointF(x, baseline));
+            m_buffers.glyphs[slot].push_back(glyph.index);
+            m_buffers.positions[slot].emplace_back(x, baseline);
         }
         const QTransform base = m_painter.transform();
-        if (transformed) m_painter.setTransform(local * base);
-        drawGlyphs(metrics.rawFont(), m_buffers.glyphs[0], m_buffers.positions[0],
-                   metrics.syntheticBold(), em);
-        drawGlyphs(metrics.fallbackFont(), m_buffers.glyphs[1], m_buffers.positions[1],
-                   metrics.syntheticBold(), em);
+        if (transformed) {
+            m_painter.setTransform(local * base);
+            m_painter.setPen(Qt::black);
+            drawGlyphs(metrics);
+        } else {
+            m_pending = std::move(font);
+        }
         if (whole && spec.underline && run.endX > run.x) {
             const QRectF line(run.x - ox,
                               baseline + metrics.underlineOffset() - metrics.lineThickness() / 2,
@@ -425,6 +445,7 @@ class PageDrawer {
     // Drawing
     int m_boldPassAlpha;
     GlyphBuffers m_buffers;
+    std::shared_ptr<FontMetrics> m_pending;  // the font of the glyphs gathered, if any
 };
 
 // The note of a page drawn only in part, in its top-left corner.
@@ -471,6 +492,7 @@ bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageI
             break;
         }
     }
+    drawer.flushText();
     if (!whole) markCut(painter);
     painter.restore();
     return whole;

@@ -5,12 +5,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "formats/FileFailure.h"
 #include "formats/WorkBudget.h"
 #include "foundation/SafeFile.h"
 #include "preview/PageModel.h"
 #include "preview/PageRenderer.h"
+#include "preview/PdfDeflate.h"
 #include "preview/PdfOutline.h"
 #include "preview/PreviewTexts.h"
 
@@ -80,6 +82,8 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
     // (WorkBudget::kPageDraw: beyond that the page is marked and the export goes on), but a
     // page stopped by what is left of the whole stops the export, and so do the bookmarks.
     WorkBudget budget(WorkBudget::kExportBase + document.pages.size() * WorkBudget::kExportPerPage);
+    // The streams that QPdfWriter and libqpdf compress, at the level asked for.
+    const DeflateLevelScope deflateLevel(options.compressionLevel);
     QByteArray drawn;
     {
         QBuffer buffer(&drawn);
@@ -126,9 +130,12 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
         });
         return items;
     };
+    // Only a bold font may have been emboldened by a second pass.
+    const bool boldPass = std::any_of(document.fonts.begin(), document.fonts.end(),
+                                      [](const FontSpec& font) { return font.bold; });
     std::string reason;
     std::string finished = finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())),
-                                     outline, options.compressionLevel != 0, reason);
+                                     outline, options.compressionLevel != 0, boldPass, reason);
     if (budget.spent()) {
         if (error) *error = QString::fromUtf8(texts::PdfExportTooLarge).arg(document.pages.size());
         return {};

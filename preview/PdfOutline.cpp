@@ -58,8 +58,8 @@ std::string spanBoldPass(const std::string& content, const std::set<std::string>
 }
 
 // The emboldening pass: the graphics states of the marked alpha become opaque, and the text
-// drawn under them leaves the text layer.
-void unmarkBoldPass(QPDF& pdf) {
+// drawn under them leaves the text layer. False when the file has no such pass.
+bool unmarkBoldPass(QPDF& pdf) {
     std::vector<std::pair<QPDFPageObjectHelper, std::set<std::string>>> marked;
     std::vector<QPDFObjectHandle> states;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
@@ -78,6 +78,7 @@ void unmarkBoldPass(QPDF& pdf) {
         }
         if (!names.empty()) marked.emplace_back(page, std::move(names));
     }
+    if (marked.empty()) return false;
     for (QPDFObjectHandle& state : states) {
         state.replaceKey("/ca", QPDFObjectHandle::newInteger(1));
         state.replaceKey("/CA", QPDFObjectHandle::newInteger(1));
@@ -95,6 +96,7 @@ void unmarkBoldPass(QPDF& pdf) {
                                      QPDFObjectHandle::newNull());
         }
     }
+    return true;
 }
 
 // A link of an outline entry ("/Next" and so on) to entry `node` of objects numbered from `base`
@@ -230,11 +232,14 @@ void appendOutline(std::string& pdf, const std::vector<OutlineItem>& outline) {
     pdf += trailerId + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
-std::string finishWithQpdf(std::string_view drawn, bool compress) {
+// The file rewritten by libqpdf with the bold pass unmarked, streams decoded and compressed
+// or not; QPdfWriter's own file when it needs none of that (it compresses its streams itself).
+std::string finishWithQpdf(std::string_view drawn, bool compress, bool boldPass) {
+    if (!boldPass && compress) return std::string(drawn);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("export", drawn.data(), drawn.size());
-    unmarkBoldPass(pdf);
+    if (!unmarkBoldPass(pdf) && compress) return std::string(drawn);
     std::string finished;
     Pl_String output("export", nullptr, finished);
     QPDFWriter writer(pdf);
@@ -251,9 +256,9 @@ std::string finishWithQpdf(std::string_view drawn, bool compress) {
 
 std::string finishPdf(std::string_view pdf,
                       const std::function<std::vector<OutlineItem>()>& outline, bool compress,
-                      std::string& reason) {
+                      bool boldPass, std::string& reason) {
     try {
-        std::string finished = finishWithQpdf(pdf, compress);
+        std::string finished = finishWithQpdf(pdf, compress, boldPass);
         // libqpdf let go of a great many small objects: hand their memory back before the
         // outline, whose text is one large block, is written.
         malloc_trim(0);

@@ -3,10 +3,11 @@
 // do not compile as C++20 under clang, so this one file is built as C++17 there.
 //
 // finishPdf reads a PDF from memory and writes it back to memory with every stream decoded and
-// then compressed (compress) or left uncompressed; the outline (bookmarks) follows as an update
-// of that file, written as text so that its memory is that of its text. Text drawn
-// with the alpha kBoldPassAlpha (the second pass of simulated bold) becomes opaque and is
-// marked as standing for no text, so that the text layer holds bold text once.
+// then compressed (compress) or left uncompressed; a file with compressed streams and no bold
+// pass is kept as it is (not even read when the caller knows that no bold pass was drawn). The outline (bookmarks) follows as an update of that file, written as
+// text so that its memory is that of its text. Text drawn with the alpha kBoldPassAlpha (the
+// second pass of simulated bold) becomes opaque and is marked as standing for no text, so that
+// the text layer holds bold text once.
 
 #include <functional>
 #include <string>
@@ -31,9 +32,10 @@ struct OutlineItem {
 
 // The finished PDF; empty with the reason when libqpdf refused the input. `outline` is called
 // for the bookmarks once the pages are finished (the caller may let `pdf` go then), so that a
-// large outline and the pages are not held at once.
+// large outline and the pages are not held at once. `boldPass` false: no text of `pdf` was
+// drawn with kBoldPassAlpha.
 std::string finishPdf(std::string_view pdf,
                       const std::function<std::vector<OutlineItem>()>& outline, bool compress,
-                      std::string& reason);
+                      bool boldPass, std::string& reason);
 
 }  // namespace preview

@@ -50,7 +50,7 @@ using HeaderFooterParts = std::array<QString, 3>;
 
 // What the PDF converter is told: headings are the tags that begin with tagPrefix followed by
 // the level and "|" ("%TOC|1|1. Conditions"); compression level 0 writes the streams
-// uncompressed, any other level compressed.
+// uncompressed, any other level compressed at that zlib level (above 9: 9; negative: zlib's default).
 struct PdfOptions {
     QString tagPrefix = QStringLiteral("%TOC|");
     int compressionLevel = 3;

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "foundation/PrivateProfile.h"
+#include <vector>
+
+#include "foundation/Cp932.h"
+#include "foundation/IniFile.h"
 #include "foundation/UserFolder.h"
 #include "preview/PreviewSettings.h"
 #include "preview/PreviewTexts.h"
@@ -80,12 +83,18 @@ std::string SettingsPathInFolder(std::string_view folder) {
 }
 
 int CreateDefaultIniFile(const std::string& iniPath) {
-    const CPrivateProfile profile;
-    int failed = 0;
+    std::vector<std::string> texts;  // CP932
+    texts.reserve(3 * kFactoryKeys.size());
     for (const FactoryKey& entry : kFactoryKeys) {
-        if (!profile.SetValueString(iniPath, entry.section, entry.key, entry.value)) ++failed;
+        for (std::string_view text : {entry.section, entry.key, entry.value}) {
+            texts.push_back(cp932::fromUtf8(text));
+        }
     }
-    return failed;
+    std::vector<ini::IniFile::Entry> entries;
+    for (std::size_t i = 0; i < texts.size(); i += 3) {
+        entries.push_back({texts[i], texts[i + 1], texts[i + 2]});
+    }
+    return int(ini::IniFile(iniPath).writeStrings(entries));
 }
 
 std::string PreviewCaption(int major, int minor, int revision) {

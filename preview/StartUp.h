@@ -37,9 +37,9 @@ bool FileExists(const std::string& path);
 // "<folder>/Preview.ini".
 std::string SettingsPathInFolder(std::string_view folder);
 
-// Writes the factory Preview.ini key by key, sections Printer to Footer in their order.
-// A failing write is skipped and the next key is written; the number of failed writes is
-// returned (0 when the whole file was written).
+// Writes the factory Preview.ini, sections Printer to Footer in their order, in one
+// replacement of the file; the number of keys not written is returned (0 when the whole
+// file was written).
 int CreateDefaultIniFile(const std::string& iniPath);
 
 // "印刷ﾌﾟﾚﾋﾞｭｰ  Version 1.2.003" for version 1.2, revision 3.

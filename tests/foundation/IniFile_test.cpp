@@ -147,6 +147,16 @@ TEST(IniFile, WriteCreatesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(IniFile, WritesManyKeysAtOnceSkippingTheRefusedOnes) {
+    ScratchFolder dir;
+    const std::string path = dir.file("Preview.ini");
+    ScratchFolder::write(path, "[A]\r\nx=0\r\n");
+    ini::IniFile file(path);
+    EXPECT_EQ(file.writeStrings({{"A", "x", "1"}, {"A", "k=", "2"}, {"B", "y", "3"}}), 1u);
+    EXPECT_EQ(ScratchFolder::read(path), "[A]\r\nx=1\r\n[B]\r\ny=3\r\n");
+    EXPECT_EQ(ini::IniFile(dir.file("no/such.ini")).writeStrings({{"A", "x", "1"}}), 1u);
+}
+
 TEST(IniFile, WritesThroughASymbolicLink) {
     ScratchFolder dir;
     ScratchFolder::write(dir.file("real.ini"), "[S]\nk=1\n");

@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include "PageControlFixture.h"
+#include "preview/PdfDeflate.h"
 #include "preview/PrintDocument.h"
 
 namespace preview {
@@ -174,6 +177,32 @@ TEST_F(PdfExportTest, printsThroughTheInstalledDialogAndStopsWhenItIsCancelled) 
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(asked, 2);
+}
+
+// Streams that zlib's callers (QPdfWriter, libqpdf, zlib's own compress) open at the default
+// level take the export's level within its scope, and only there.
+TEST(PdfDeflate, defaultLevelStreamsTakeTheExportsLevel) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i % 97 * 100) + " 0 Td <006e> Tj\n";
+    auto compressed = [&](int level) {
+        uLongf size = compressBound(uLong(text.size()));
+        std::string out(size, '\0');
+        EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                            reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), level),
+                  Z_OK);
+        out.resize(size);
+        return out;
+    };
+    const std::string atDefault = compressed(Z_DEFAULT_COMPRESSION), atNine = compressed(9);
+    {
+        const DeflateLevelScope level(1);
+        EXPECT_EQ(compressed(Z_DEFAULT_COMPRESSION), compressed(1));
+        EXPECT_NE(compressed(Z_DEFAULT_COMPRESSION), atDefault);
+        EXPECT_EQ(compressed(9), atNine);
+        const DeflateLevelScope stored(0);
+        EXPECT_GT(compressed(Z_DEFAULT_COMPRESSION).size(), text.size());
+    }
+    EXPECT_EQ(compressed(Z_DEFAULT_COMPRESSION), atDefault);
 }
 
 TEST(PdfOutline, takesOnlyTagsWithThePrefixAndALevel) {
