@@ -5,7 +5,10 @@
 // inode), so "a.png", "./a.png" and a link to it are one entry, and a file that names one
 // large picture or data file a thousand times costs one read.
 //
-// Budgets: every file read is charged to the load's WorkBudget (its bytes), and so is every
+// Budgets: each figure file earns the load's WorkBudget its bytes once (WorkBudget::grantInput,
+// by what the file is, however it is spelt or often read); a read of it is charged its bytes,
+// every later look-up kVisitItems (the drawer charges the drawing of what it holds, each
+// time). Every file read is charged to the load's WorkBudget (its bytes), and so is every
 // picture decoded, by the bytes the decoder will hold: its size and pixel format are read
 // from its header first (a 16-bit RGBA picture holds 8 bytes a pixel; a progressive JPEG
 // also holds its coefficients while it decodes). A picture decoded smaller than its own size
@@ -28,6 +31,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/FigureFiles.h"
@@ -39,6 +43,8 @@ class LoadCache {
   public:
     static constexpr int kMaxPictureSide = 20000;
     static constexpr std::size_t kMaxCachedFigureFiles = 64;
+    // Items a look-up of a figure file known already is charged: a stat and a hash.
+    static constexpr std::uint64_t kVisitItems = 4;
     // The pixels of all pictures of one load together: as many as the preview's page model
     // holds (PageModelLimits::maxImagePixels).
     static constexpr std::size_t kMaxPixels = 128'000'000;
@@ -69,6 +75,8 @@ class LoadCache {
     FigureReadResult ReadFigureListFile(const std::string& path, FigureList& out,
                                         std::size_t maxEntries);
     FigureReadResult ReadFigureDataFile(const std::string& path, FigureData& out);
+    // The data file without a copy: valid until the next look-up of a data file.
+    const FigureData& figureData(const std::string& path, FigureReadResult& result);
     FigureReadResult LoadLineStyleDefs(const std::string& path, std::vector<LineStyleDef>& rows,
                                        std::size_t maxRows);
     FigureReadResult LoadTextStyleDefs(const std::string& path, std::vector<TextStyleDef>& rows,
@@ -104,20 +112,27 @@ class LoadCache {
     struct Shelf {
         std::unordered_map<FileKey, Entry<Value>, FileKeyHash> files;
         std::deque<FileKey> order;
+        Entry<Value> scratch;  // what a path that names no regular file gave
     };
     template <class Value>
     using Reader = FigureReadResult (*)(const std::string& path, Value& out, std::size_t limit);
-    // The file read once under its path and limit (entries or rows).
+    // The file read once under its path and limit (entries or rows); valid until the next
+    // look-up on the shelf.
     template <class Value>
-    FigureReadResult lookUp(Shelf<Value>& shelf, const std::string& path, std::size_t limit,
-                            Value& out, Reader<Value> read);
+    const Entry<Value>& lookUp(Shelf<Value>& shelf, const std::string& path, std::size_t limit,
+                               Reader<Value> read);
+    template <class Value>
+    static FigureReadResult copy(const Entry<Value>& entry, Value& out);
 
+    // Grants the budget the bytes of the file `key` names, once per file and load.
+    void grantFile(const FileKey& key, std::uint64_t bytes);
     // The key and size of a regular file; false for anything else.
     static bool identify(const std::string& path, std::uint64_t limit, FileKey& key,
                          std::uint64_t& size);
 
     WorkBudget m_own;
     WorkBudget* m_external = nullptr;
+    std::unordered_set<FileKey, FileKeyHash> m_granted;  // files whose bytes were granted
     // Pictures
     std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
     std::size_t m_pixels = 0;
