@@ -153,19 +153,22 @@ bool CWordReport::Run(const QString& PrintFileName) {
     m_figurePixelsLeft = kFigurePixels;
     m_storedPictures.clear();
     m_decodedBitmaps.clear();
-    const std::size_t pages = std::min<std::size_t>(
-        kMaxBudgetPages, 1 + std::count(m_printFile.begin(), m_printFile.end(), '\f'));
-    m_budget.reset(preview::WorkBudget::kExportBase + pages * preview::WorkBudget::kExportPerPage);
+    // The print file earns its share of work, and so does each figure file it names, once.
+    m_budget.reset(preview::WorkBudget::kExportBase);
+    m_budget.grantInput(m_printFile.size());
+    m_figureFiles.clear(&m_budget);
     const bool exported =
         charge(preview::Work::FileByte, m_printFile.size()) && ExportPrintFileToWord();
-    if (!exported) message(WordExportFaultMessage(m_fault));
-    // A spent budget hands nothing over; what was produced before any other error is.
-    if (m_fault == WordExportFault::BudgetSpent) return false;
-    if (!m_doc.finish()) {
-        if (exported) message(texts::ExportFailed);
+    // A failed export hands nothing over: no document is left holding part of the file.
+    if (!exported) {
+        message(WordExportFaultMessage(m_fault));
         return false;
     }
-    return exported;
+    if (!m_doc.finish()) {
+        message(texts::ExportFailed);
+        return false;
+    }
+    return true;
 }
 
 void CWordReport::LoadPageSettings() {
@@ -409,12 +412,16 @@ QSizeF OwnSize(const QImage& image) {
 bool CWordReport::figureCommand(int Position, const QString& Line) {
     const bool fixed = Field(Line, Position + 4) == "fix" || Field(Line, Position + 8) == "fix";
     const QString list = Line.mid(Position + 11);
-    auto known = m_figures.constFind(list);
+    // A list is drawn once however it is spelt: it is known by the file it names.
+    const QString canonical = QFileInfo(list).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? list : canonical;
+    auto known = m_figures.constFind(key);
     if (known == m_figures.constEnd()) {
         // Each new figure may take a quarter of the document's share of pixels that is left.
         FigureAllowance allowance;
         allowance.maxPixels = std::min(FigureAllowance::kLargestPicture, m_figurePixelsLeft / 4);
         allowance.budget = &m_budget;
+        allowance.files = &m_figureFiles;
         if (allowance.maxPixels < kLeastFigurePixels) {
             m_budget.exhaust();
             return fail(WordExportFault::BudgetSpent);
@@ -428,7 +435,7 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
             m_figurePixels = 0;
         }
         m_figurePixels += pixels;
-        known = m_figures.insert(list, std::move(drawn));
+        known = m_figures.insert(key, std::move(drawn));
     }
     const FigureBitmap& figure = known.value();
     // A faulty figure ends only itself: what it drew is placed, nothing when it drew nothing.
