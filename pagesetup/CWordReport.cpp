@@ -77,6 +77,20 @@ bool IsDoubleByte(QChar ch) {
     return !(c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F));
 }
 
+// Calls `use` with the text of `bytes` decoded a slice at a time, each ending on a character,
+// until it returns false: a long line is never held decoded whole.
+template <typename Use>
+void ForEachSlice(std::string_view bytes, Use use) {
+    constexpr std::size_t kSlice = 1 << 20;
+    while (!bytes.empty()) {
+        std::size_t end = 0;
+        while (end < bytes.size() && end < kSlice) end += cp932::isDoubleByteAt(bytes, end) ? 2 : 1;
+        end = std::min(end, bytes.size());
+        if (!use(Decoded(bytes.substr(0, end)))) return;
+        bytes.remove_prefix(end);
+    }
+}
+
 int WholePoints(double points) {
     return ToInt32HalfEven(points).value_or(0);
 }
@@ -198,9 +212,17 @@ PageSetup CWordReport::pageFor(int orientation) const {
 QString CWordReport::GetPrintFileOrientation() const {
     std::string_view first;
     if (!PrintFileLines(m_printFile).next(first)) return {};
-    const QString line = Decoded(first);
-    if (line.contains(QLatin1String("A4Y"))) return QStringLiteral("Y");
-    if (line.contains(QLatin1String("A4T"))) return QStringLiteral("T");
+    bool portrait = false, landscape = false;
+    QString tail;  // the end of the slice before, for a mark across two slices
+    ForEachSlice(first, [&](const QString& slice) {
+        const QString text = tail + slice;
+        landscape = landscape || text.contains(QLatin1String("A4Y"));
+        portrait = portrait || text.contains(QLatin1String("A4T"));
+        tail = text.right(2);
+        return !landscape;
+    });
+    if (landscape) return QStringLiteral("Y");
+    if (portrait) return QStringLiteral("T");
     return {};
 }
 
@@ -239,6 +261,13 @@ void CWordReport::typeText(const QString& text) {
     }
 }
 
+void CWordReport::typeLine(std::string_view bytes) {
+    ForEachSlice(bytes, [this](const QString& text) {
+        typeText(text);
+        return m_fault == WordExportFault::None;
+    });
+}
+
 bool CWordReport::ExportPrintFileToWord() {
     LoadPageSettings();
     m_currentFontSize = m_bodySize0;
@@ -262,22 +291,26 @@ bool CWordReport::ExportPrintFileToWord() {
     if (!mark.isEmpty()) lines.next(bytes);
     std::size_t paragraphs = 0;
     while (lines.next(bytes)) {
-        const QString line = Decoded(bytes);
         if (++paragraphs > kMaxParagraphs) m_budget.exhaust();
         if (!charge(preview::Work::Item, kParagraphItems)) return false;
         m_skipNextLine = m_applyLineSpacing = m_restoreExactSpacing = false;
+        // A "?" byte is always the character: CP932 has no trail byte below 0x40.
+        if (bytes.find('?') == std::string_view::npos) {
+            typeLine(bytes);
+            if (m_fault != WordExportFault::None) return false;
+            m_doc.newParagraph();
+            m_lineAdvance = 0;
+            continue;
+        }
+        const QString line = Decoded(bytes);
         int p = static_cast<int>(line.indexOf(QChar('?'))) + 1;
-        if (p == 0) {
-            typeText(line);
-        } else {
-            const int n = static_cast<int>(line.size());
-            if (p > 1) typeText(line.left(p - 1));
-            while (p <= n && m_fault == WordExportFault::None) {
-                if (!ExecPrintCommand(p, line)) {
-                    if (m_fault != WordExportFault::None) return false;
-                    typeText(line.mid(p - 1, 1));
-                    ++p;
-                }
+        const int n = static_cast<int>(line.size());
+        if (p > 1) typeText(line.left(p - 1));
+        while (p <= n && m_fault == WordExportFault::None) {
+            if (!ExecPrintCommand(p, line)) {
+                if (m_fault != WordExportFault::None) return false;
+                typeText(line.mid(p - 1, 1));
+                ++p;
             }
         }
         if (m_fault != WordExportFault::None) return false;

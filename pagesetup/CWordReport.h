@@ -108,6 +108,8 @@ class CWordReport {
 
     PageSetup pageFor(int orientation) const;
     void typeText(const QString& text);
+    // Types a line without commands, decoded a slice at a time.
+    void typeLine(std::string_view bytes);
     bool figureCommand(int Position, const QString& Line);
     bool bitmapCommand(int Position, const QString& Line);
     // Charges storing a bitmap in the document, once per picture.
