@@ -63,33 +63,48 @@ struct CostCase {
 
 class WordExportCost : public testing::TestWithParam<CostCase> {};
 
+// The export of `print` (UTF-8, LF) into out.docx, which holds "old" before; the figure
+// fixture beside it.
+struct FileExport {
+    ScratchFolder folder;
+    FakeWordDesktop desktop;
+    FakeUiServices ui;
+    DocxDocument doc{&desktop};
+    preview::WorkBudget budget;
+    WordExportFault fault = WordExportFault::None;
+
+    FileExport() {
+        WriteFigureFixture(folder);
+        ScratchFolder::write(folder.file("Preview.ini"), "");
+        ScratchFolder::write(folder.file("out.docx"), "old");
+    }
+    bool run(const std::string& print) {
+        ScratchFolder::write(folder.file("print.txt"), AsPrintedFile(print));
+        const QString dir = QString::fromStdString(folder.path());
+        doc.setOutputPath(dir + "/out.docx");
+        CWordReport report(doc, desktop, &ui, {dir + "/Preview.ini", dir, dir + "/app"});
+        const bool done = report.Run(dir + "/print.txt");
+        budget = report.Budget();
+        fault = report.LastFault();
+        return done;
+    }
+};
+
 // Each pattern scaled down: the counted work stays under its ceiling; a spent budget ends the
 // export with its message and leaves the existing output file whole.
 TEST_P(WordExportCost, StaysWithinTheBudget) {
     const CostCase& c = GetParam();
-    ScratchFolder folder;
-    WriteFigureFixture(folder);
-    ScratchFolder::write(folder.file("Preview.ini"), "");
-    ScratchFolder::write(folder.file("print.txt"), AsPrintedFile(c.input(folder)));
-    ScratchFolder::write(folder.file("out.docx"), "old");
-
-    const QString dir = QString::fromStdString(folder.path());
-    FakeWordDesktop desktop;
-    FakeUiServices ui;
-    DocxDocument doc(&desktop);
-    doc.setOutputPath(dir + "/out.docx");
-    CWordReport report(doc, desktop, &ui, {dir + "/Preview.ini", dir, dir + "/app"});
-    EXPECT_EQ(report.Run(dir + "/print.txt"), !c.stopped);
-
-    EXPECT_LE(report.Budget().count(c.kind), c.ceiling);
+    FileExport e;
+    EXPECT_EQ(e.run(c.input(e.folder)), !c.stopped);
+    EXPECT_LE(e.budget.count(c.kind), c.ceiling);
     if (c.stopped) {
-        EXPECT_EQ(report.LastFault(), WordExportFault::BudgetSpent);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(texts::ExportTooLarge));
-        EXPECT_EQ(ScratchFolder::read(folder.file("out.docx")), "old");
+        EXPECT_EQ(e.fault, WordExportFault::BudgetSpent);
+        ASSERT_EQ(e.ui.messages.size(), 1u);
+        EXPECT_EQ(e.ui.messages[0].text, QString::fromUtf8(texts::ExportTooLarge));
+        EXPECT_EQ(ScratchFolder::read(e.folder.file("out.docx")), "old");
     } else {
-        EXPECT_TRUE(ui.messages.empty());
-        EXPECT_NE(ScratchFolder::read(folder.file("out.docx")), "old");
+        EXPECT_TRUE(e.ui.messages.empty());
+        EXPECT_NE(ScratchFolder::read(e.folder.file("out.docx")), "old");
     }
 }
 
@@ -135,31 +150,6 @@ const CostCase kCostCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, WordExportCost, testing::ValuesIn(kCostCases),
                          [](const auto& info) { return info.param.name; });
-
-// The export of `print` (UTF-8, LF) into out.docx, which holds "old" before; the figure
-// fixture beside it.
-struct FileExport {
-    ScratchFolder folder;
-    FakeWordDesktop desktop;
-    FakeUiServices ui;
-    DocxDocument doc{&desktop};
-    preview::WorkBudget budget;
-
-    FileExport() {
-        WriteFigureFixture(folder);
-        ScratchFolder::write(folder.file("Preview.ini"), "");
-        ScratchFolder::write(folder.file("out.docx"), "old");
-    }
-    bool run(const std::string& print) {
-        ScratchFolder::write(folder.file("print.txt"), AsPrintedFile(print));
-        const QString dir = QString::fromStdString(folder.path());
-        doc.setOutputPath(dir + "/out.docx");
-        CWordReport report(doc, desktop, &ui, {dir + "/Preview.ini", dir, dir + "/app"});
-        const bool done = report.Run(dir + "/print.txt");
-        budget = report.Budget();
-        return done;
-    }
-};
 
 // Ordinary text costs well under its share of each byte: 3,000 pages export as 300 do.
 TEST(WordExportCost, ALongTextSpendsLessThanItsShareOfEachByte) {

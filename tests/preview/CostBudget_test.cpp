@@ -265,25 +265,21 @@ TEST_F(CostBudget, ordinaryDocumentsLoadWholeWithinTheirShareOfEachByte) {
         }
         return out;
     };
-    // A figure of 1,000 lines on each of 20 pages, each its own data file.
+    // A figure of 1,000 points joined by lines on each of 20 pages, each its own data file.
     const auto figures = [&] {
-        std::string points, lines, prn;
-        for (int k = 0; k < 1000; ++k) {
-            points += std::to_string(k + 1) + ", " + std::to_string(k % 50) + ".000000, " +
-                      std::to_string(k / 50) + ".000000\r\n";
-            if (k > 0) lines += std::to_string(k) + ", " + std::to_string(k) + ", " +
-                                std::to_string(k + 1) + ", 1\r\n";
+        std::string data = "t\r\nt\r\n50, 20, 0, 0, 50, 20\r\n座標情報\r\n", lines, prn;
+        for (int k = 1; k <= 1000; ++k) {
+            data += std::to_string(k) + ", " + std::to_string(k % 50) + ".000000, " +
+                    std::to_string(k / 50) + ".000000\r\n";
+            if (k > 1) lines += std::to_string(k) + ", " + std::to_string(k - 1) + ", " +
+                                std::to_string(k) + ", 1\r\n";
         }
+        data = cp932::fromUtf8(data + "END\r\n線分情報\r\n" + lines + "END\r\n");
         for (int p = 0; p < 20; ++p) {
-            const std::string n = std::to_string(p);
-            ScratchFolder::write(dir.file(n + ".dat"),
-                                 cp932::fromUtf8("t\r\nt\r\n50, 20, 0, 0, 50, 20\r\n座標情報\r\n" +
-                                                 points + "END\r\n線分情報\r\n" + lines + "END\r\n"));
-            ScratchFolder::write(dir.file(n + ".lst"), "t\r\n 150           130\r\n" +
-                                                           dir.file(n + ".dat") +
-                                                           "\r\n 0             0\r\nEND\r\n");
-            prn += (p > 0 ? "\f" : "") + repeat(line, 10) + "?FG;000;000;" + dir.file(n + ".lst") +
-                   "\r\n";
+            const std::string dat = dir.file(std::to_string(p) + ".dat"), lst = dat + ".lst";
+            ScratchFolder::write(dat, data);
+            ScratchFolder::write(lst, "t\r\n 150 130\r\n" + dat + "\r\n 0 0\r\nEND\r\n");
+            prn += (p > 0 ? "\f" : "") + repeat(line, 10) + "?FG;000;000;" + lst + "\r\n";
         }
         return prn;
     };
