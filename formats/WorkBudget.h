@@ -9,8 +9,8 @@
 // A unit stands for about a nanosecond of work or a byte held on the reference machine (8
 // cores, Debian 12), so one limit bounds time and memory together. A load or export spends
 // at most its base (a load kLoad: about a second, 200 MB) plus kUnitsPerInputByte for every
-// byte of its input, wherever its input puts the weight: an ordinary document spends a third
-// of that, so only a document asking for far more work per byte is cut.
+// byte of its input, wherever its input puts the weight: an ordinary document spends 30 to 70
+// units a byte, so only a document asking for far more work per byte is cut.
 //
 // Error rule: a charge that would pass the limit is refused; the budget is spent from then on
 // and refuses every later charge. The caller stops where it is and says so (a load: the
@@ -44,8 +44,8 @@ enum class Work : std::uint8_t {
 // Units per count of each kind of work, measured on ordinary documents (RelWithDebInfo, the
 // reference machine): a 3,000-page text loads its 10.6 M characters in 0.2 s and holds 6 bytes
 // of each (15-20 units a character); a page with its header and footer takes about 11 us; a
-// figure line is recorded in the load, then drawn in the PDF (about 2 us) or rasterised in the
-// Word export (about 1-2 us).
+// figure line is recorded in the load, then drawn in the PDF (1.5-2 us) or rasterised in the
+// Word export.
 inline constexpr std::array<std::uint64_t, std::size_t(Work::Count)> kWorkWeights{
     4,      // FileByte: read, split and parsed
     5,      // PictureByte: decoded and held (200 MB of pictures spend a load)
@@ -78,8 +78,8 @@ class WorkBudget {
     // Units a byte of input earns: a load or export may spend its base limit plus this for
     // every byte it reads (the document, and each file it names, once per file), so its cost
     // grows with its input and only work far out of proportion to the input is cut. Ordinary
-    // documents spend 30-40 units a byte (text 31, the results report 37, a Word export of
-    // text 55-70); a document of short pages spends more, within the base.
+    // documents spend 30-70 units a byte (text 33, the results report 37, figures 55, RTF 57,
+    // a Word export of text 70); a document of short pages spends more, within the base.
     static constexpr std::uint64_t kUnitsPerInputByte = 100;
     // Raises the limit for `bytes` of input read (saturating).
     void grantInput(std::uint64_t bytes) {
