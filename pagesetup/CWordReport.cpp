@@ -262,7 +262,16 @@ void CWordReport::typeText(const QString& text) {
 }
 
 void CWordReport::typeLine(std::string_view bytes) {
-    ForEachSlice(bytes, [this](const QString& text) {
+    // A paragraph is held whole until it ends: a line longer than a slice goes on in the next
+    // paragraph (no report comes near; a word processor would wrap it over thousands of pages).
+    bool first = true;
+    ForEachSlice(bytes, [this, &first](const QString& text) {
+        if (!first) {
+            if (!charge(preview::Work::Item, kParagraphItems)) return false;
+            m_doc.newParagraph();
+            m_lineAdvance = 0;
+        }
+        first = false;
         typeText(text);
         return m_fault == WordExportFault::None;
     });
