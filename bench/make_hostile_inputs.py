@@ -20,6 +20,11 @@
     headings.txt     a million "R1" headings, a thousand to a line
     headings_pages.txt a million "R1" headings, one a line, 50 a page (20,000 pages)
     longword.rtf     an RTF paragraph holding a word of 300 characters
+    fg_spellings.txt 6 pages of "FG" lines whose lists (10 x 10 mm) name one 20,000-line figure
+                     (fig20k.dat) 10,000 times, each time spelt differently, as are the lists
+    fg_visits.txt    the same naming fig20k_fill.dat, 20,000 lines of a section never drawn
+    fg_pages.txt     20,000 pages, each an "FG" line naming one list that names fig20k.dat 20 times
+    pages.rtf        an RTF of a million "\\page"
 Run each with `/usr/bin/time -v build/bin/preview_bench FILE` (add --pdf or --docx for the
 exports); needs ImageMagick's convert."""
 import os, struct, subprocess, sys, zlib
@@ -194,3 +199,46 @@ with open(p("headings_pages.txt"), "wb") as f:
 word = "https://example.com/" + "".join(chr(ord("a") + k % 26) for k in range(280))
 with open(p("longword.rtf"), "wb") as f:
     f.write(sjis("{\\rtf1\\ansi{\\fonttbl{\\f0 ＭＳ 明朝;}}\\f0\\fs20 前 %s 後\\par}" % word))
+
+# One figure of 20,000 lines: 10,000 points and 9,990 lines between them.
+points = "".join("%d, %d.000000, %d.000000\r\n" % (k + 1, k % 100, k // 100) for k in range(10000))
+segments = "".join("%d, %d, %d, 1\r\n" % (k + 1, k + 1, k + 2) for k in range(9990))
+with open(p("fig20k.dat"), "wb") as f:
+    f.write(sjis("図\r\n線\r\n100.00, 100.00, 0.00, 0.00, 100.00, 100.00\r\n座標情報\r\n" + points
+                 + "END\r\n線分情報\r\n" + segments + "END\r\n"))
+
+def spelt(folder, name, k):
+    """The path of folder/name spelt the k-th way: runs of slashes and "./" between its parts."""
+    return p(folder) + "/" * (1 + k % 50) + "./" * (k // 50) + name
+
+# The same lines in a section that is passed over: read and visited, never drawn.
+with open(p("fig20k_fill.dat"), "wb") as f:
+    f.write(sjis("図\r\n線\r\n100.00, 100.00, 0.00, 0.00, 100.00, 100.00\r\n座標情報\r\nEND\r\n塗潰情報\r\n"
+                 + "1, 0.000000, 0.000000, 1\r\n" * 20000 + "END\r\n"))
+
+# 500 lists of 20 entries on a 10 x 10 mm paper, each entry a different spelling of the data
+# file; the print file names each list by its own spelling, over 6 pages.
+os.makedirs(p("fgs"), exist_ok=True)
+with open(p("fgs/fig.list"), "wb") as f:
+    f.write(sjis("図\r\n 150           130\r\n" + "".join(
+        spelt(".", "fig20k.dat", k) + "\r\n 0             0\r\n" for k in range(20)) + "END\r\n"))
+for name, data in (("fg_spellings.txt", "fig20k.dat"), ("fg_visits.txt", "fig20k_fill.dat")):
+    lines = []
+    for k in range(500):
+        lst = "fgs/%s%d.list" % (data, k)
+        with open(p(lst), "wb") as f:
+            f.write(sjis("図\r\n 10            10\r\n" + "".join(
+                spelt(".", data, 20 * k + e) + "\r\n 0             0\r\n" for e in range(20))
+                         + "END\r\n"))
+        lines.append("?FG;010;010;%s\r\n" % spelt("fgs", "%s%d.list" % (data, k), k)
+                     + ("\f" if k % 84 == 83 else ""))
+    with open(p(name), "wb") as f:
+        f.write("".join(lines).encode())
+
+# 20,000 pages, each naming the one list of 20 entries.
+with open(p("fg_pages.txt"), "wb") as f:
+    f.write(("?FG;010;010;%s\r\n\f" % p("fgs/fig.list")).encode() * 20000)
+
+# A million page breaks.
+with open(p("pages.rtf"), "wb") as f:
+    f.write(b"{\\rtf1\\ansi " + b"\\page" * 1000000 + b"}")

@@ -234,7 +234,7 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
         held += pictureBytes(target, isGrey(format) ? bits : std::max<std::uint64_t>(bits, 32));
         reader.setScaledSize(target);
     }
-    budget().grantInput(fileBytes);
+    grantFile(key, fileBytes);
     if (!budget().charge(Work::FileByte, fileBytes) || !budget().charge(Work::PictureByte, held)) {
         m_budgetExceeded = true;
         budget().exhaust();
@@ -250,24 +250,33 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     return image;
 }
 
+void LoadCache::grantFile(const FileKey& key, std::uint64_t bytes) {
+    if (m_granted.insert({key.device, key.inode, 0}).second) budget().grantInput(bytes);
+}
+
 template <class Value>
-FigureReadResult LoadCache::lookUp(Shelf<Value>& shelf, const std::string& path, std::size_t limit,
-                                   Value& out, Reader<Value> read) {
+const LoadCache::Entry<Value>& LoadCache::lookUp(Shelf<Value>& shelf, const std::string& path,
+                                                 std::size_t limit, Reader<Value> read) {
+    static const Entry<Value> kSpent{
+        {FigureReadStatus::TooLarge, 0, "the work budget of the load is spent"}, Value{}};
     FileKey key;
     std::uint64_t fileBytes = 0;
     if (!identify(path, limit, key, fileBytes)) {
         // The reader words the failure.
-        out = Value{};
-        return read(path, out, limit);
+        shelf.scratch = Entry<Value>{};
+        shelf.scratch.result = read(path, shelf.scratch.value, limit);
+        return shelf.scratch;
     }
+    const std::uint64_t bytes = std::min<std::uint64_t>(fileBytes, kMaxFigureFileBytes);
+    grantFile(key, bytes);
     auto it = shelf.files.find(key);
-    if (it == shelf.files.end()) {
-        if (!budget().charge(Work::FileByte,
-                             std::min<std::uint64_t>(fileBytes, kMaxFigureFileBytes))) {
-            m_budgetExceeded = true;
-            out = Value{};
-            return {FigureReadStatus::TooLarge, 0, "the work budget of the load is spent"};
-        }
+    // A file read is charged its bytes; one known already, the look-up (a stat and a hash).
+    const bool known = it != shelf.files.end();
+    if (!(known ? budget().charge(Work::Item, kVisitItems) : budget().charge(Work::FileByte, bytes))) {
+        m_budgetExceeded = true;
+        return kSpent;
+    }
+    if (!known) {
         if (shelf.order.size() >= kMaxCachedFigureFiles) {
             for (std::size_t k = 0; k < kMaxCachedFigureFiles / 2; ++k) {
                 shelf.files.erase(shelf.order.front());
@@ -280,32 +289,45 @@ FigureReadResult LoadCache::lookUp(Shelf<Value>& shelf, const std::string& path,
         it = shelf.files.emplace(key, std::move(entry)).first;
         shelf.order.push_back(key);
     }
-    out = it->second.value;
-    return it->second.result;
+    return it->second;
+}
+
+template <class Value>
+FigureReadResult LoadCache::copy(const Entry<Value>& entry, Value& out) {
+    out = entry.value;
+    return entry.result;
 }
 
 FigureReadResult LoadCache::ReadFigureListFile(const std::string& path, FigureList& out,
                                                std::size_t maxEntries) {
-    return lookUp(m_lists, path, maxEntries, out, &::ReadFigureListFile);
+    return copy(lookUp(m_lists, path, maxEntries, &::ReadFigureListFile), out);
 }
 
-FigureReadResult LoadCache::ReadFigureDataFile(const std::string& path, FigureData& out) {
+const FigureData& LoadCache::figureData(const std::string& path, FigureReadResult& result) {
     const Reader<FigureData> read = [](const std::string& file, FigureData& data, std::size_t) {
         return ::ReadFigureDataFile(file, data);
     };
-    return lookUp(m_data, path, 0, out, read);
+    const Entry<FigureData>& entry = lookUp(m_data, path, 0, read);
+    result = entry.result;
+    return entry.value;
+}
+
+FigureReadResult LoadCache::ReadFigureDataFile(const std::string& path, FigureData& out) {
+    FigureReadResult result;
+    out = figureData(path, result);
+    return result;
 }
 
 FigureReadResult LoadCache::LoadLineStyleDefs(const std::string& path,
                                               std::vector<LineStyleDef>& rows,
                                               std::size_t maxRows) {
-    return lookUp(m_lineStyles, path, maxRows, rows, &::LoadLineStyleDefs);
+    return copy(lookUp(m_lineStyles, path, maxRows, &::LoadLineStyleDefs), rows);
 }
 
 FigureReadResult LoadCache::LoadTextStyleDefs(const std::string& path,
                                               std::vector<TextStyleDef>& rows,
                                               std::size_t maxRows) {
-    return lookUp(m_textStyles, path, maxRows, rows, &::LoadTextStyleDefs);
+    return copy(lookUp(m_textStyles, path, maxRows, &::LoadTextStyleDefs), rows);
 }
 
 }  // namespace preview

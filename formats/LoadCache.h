@@ -10,8 +10,10 @@
 // own size; a JPEG is scaled by its decoder while it decodes. The screen, printing, the PDF
 // and the Word export all draw that one picture.
 //
-// Budgets: every file read is charged to the load's WorkBudget (its bytes), and each picture
-// file's bytes are granted to it as input. Every picture decoded is charged by the bytes it
+// Budgets: each file earns the load's WorkBudget its bytes once (WorkBudget::grantInput, by
+// what the file is, however it is spelt or often read); a read of a figure file is charged its
+// bytes, every later look-up kVisitItems (the drawer charges the drawing of what it holds, each
+// time). Every picture decoded is charged by the bytes it
 // really takes, from its header before it is decoded: what the decoder makes (a JPEG its
 // scaled output, in 1/8 steps; any other picture its whole size; a progressive JPEG also its
 // coefficients) and, when it is scaled, the picture kept (grey ones at a byte a pixel). A side
@@ -33,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/FigureFiles.h"
@@ -47,6 +50,8 @@ class LoadCache {
     // Distinct picture names planPictures notes, at most (as many pictures as a page model
     // holds).
     static constexpr std::size_t kMaxPlannedNames = 10'000;
+    // Items a look-up of a figure file known already is charged: a stat and a hash.
+    static constexpr std::uint64_t kVisitItems = 4;
 
     // Forgets every file; from now on work is charged to `budget` (null: a budget of the
     // cache's own with the limit of a load), which must outlive the next clear().
@@ -83,6 +88,8 @@ class LoadCache {
     FigureReadResult ReadFigureListFile(const std::string& path, FigureList& out,
                                         std::size_t maxEntries);
     FigureReadResult ReadFigureDataFile(const std::string& path, FigureData& out);
+    // The data file without a copy: valid until the next look-up of a data file.
+    const FigureData& figureData(const std::string& path, FigureReadResult& result);
     FigureReadResult LoadLineStyleDefs(const std::string& path, std::vector<LineStyleDef>& rows,
                                        std::size_t maxRows);
     FigureReadResult LoadTextStyleDefs(const std::string& path, std::vector<TextStyleDef>& rows,
@@ -124,20 +131,27 @@ class LoadCache {
     struct Shelf {
         std::unordered_map<FileKey, Entry<Value>, FileKeyHash> files;
         std::deque<FileKey> order;
+        Entry<Value> scratch;  // what a path that names no regular file gave
     };
     template <class Value>
     using Reader = FigureReadResult (*)(const std::string& path, Value& out, std::size_t limit);
-    // The file read once under its path and limit (entries or rows).
+    // The file read once under its path and limit (entries or rows); valid until the next
+    // look-up on the shelf.
     template <class Value>
-    FigureReadResult lookUp(Shelf<Value>& shelf, const std::string& path, std::size_t limit,
-                            Value& out, Reader<Value> read);
+    const Entry<Value>& lookUp(Shelf<Value>& shelf, const std::string& path, std::size_t limit,
+                               Reader<Value> read);
+    template <class Value>
+    static FigureReadResult copy(const Entry<Value>& entry, Value& out);
 
+    // Grants the budget the bytes of the file `key` names, once per file and load.
+    void grantFile(const FileKey& key, std::uint64_t bytes);
     // The key and size of a regular file; false for anything else.
     static bool identify(const std::string& path, std::uint64_t limit, FileKey& key,
                          std::uint64_t& size);
 
     WorkBudget m_own;
     WorkBudget* m_external = nullptr;
+    std::unordered_set<FileKey, FileKeyHash> m_granted;  // files whose bytes were granted
     // Pictures
     std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
     std::unordered_map<FileKey, Placement, FileKeyHash> m_placements;

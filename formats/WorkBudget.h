@@ -7,8 +7,10 @@
 // every machine, and tests pin the charges.
 //
 // A unit stands for about a nanosecond of work or a byte held on the reference machine (8
-// cores, Debian 12), so one limit bounds time and memory together: a load spends at most
-// kLoad units (about a second, 200 MB), wherever its input puts the weight.
+// cores, Debian 12), so one limit bounds time and memory together. A load or export spends
+// at most its base (a load kLoad: about a second, 200 MB) plus kUnitsPerInputByte for every
+// byte of its input, wherever its input puts the weight: an ordinary document spends 30 to 70
+// units a byte, so only a document asking for far more work per byte is cut.
 //
 // Error rule: a charge that would pass the limit is refused; the budget is spent from then on
 // and refuses every later charge. The caller stops where it is and says so (a load: the
@@ -39,16 +41,20 @@ enum class Work : std::uint8_t {
     Count
 };
 
-// Units per count of each kind of work.
+// Units per count of each kind of work, measured on ordinary documents (RelWithDebInfo, the
+// reference machine): a 3,000-page text loads its 10.6 M characters in 0.2 s and holds 6 bytes
+// of each (15-20 units a character); a page with its header and footer takes about 11 us; a
+// figure line is recorded in the load, then drawn in the PDF (1.5-2 us) or rasterised in the
+// Word export.
 inline constexpr std::array<std::uint64_t, std::size_t(Work::Count)> kWorkWeights{
-    2,      // FileByte: read and split
+    4,      // FileByte: read, split and parsed
     5,      // PictureByte: decoded and held (200 MB of pictures spend a load)
-    100,    // Glyph: measured and held with its position
+    20,     // Glyph: measured and held with its position (6 bytes), or drawn
     12,     // GlyphArea: a pixel of a glyph filled as an outline (about 12 ns each)
     50,     // PathSegment
     1,      // PathArea: a pixel
     250,    // Item: about 40 bytes held and recorded
-    200,    // FigureItem
+    2000,   // FigureItem: recorded or rasterised, and drawn again by every export
     500,    // FigureText
     1000,   // OutlineEntry
     20000,  // Page
@@ -60,18 +66,21 @@ inline constexpr std::size_t kMaxOutlineEntries = 100'000;
 
 class WorkBudget {
   public:
+    // Base limits: what a load, a page drawn or an export may spend whatever its input. A load
+    // or export also earns kUnitsPerInputByte for each byte it reads (grantInput).
     static constexpr std::uint64_t kLoad = 1'000'000'000;        // a print file, RTF or VDF
     static constexpr std::uint64_t kPageDraw = 300'000'000;      // one page on one device
-    static constexpr std::uint64_t kExportBase = 1'500'000'000;  // a PDF or Word export,
-    static constexpr std::uint64_t kExportPerPage = 1'000'000;   // plus this for each page
+    static constexpr std::uint64_t kExportBase = 1'500'000'000;  // a PDF or Word export
     static constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
     explicit WorkBudget(std::uint64_t limit = kLoad) : m_limit(limit) {}
 
     // Units a byte of input earns: a load or export may spend its base limit plus this for
     // every byte it reads (the document, and each file it names, once per file), so its cost
-    // grows with its input and only work far out of proportion to the input is cut.
-    static constexpr std::uint64_t kUnitsPerInputByte = 0;
+    // grows with its input and only work far out of proportion to the input is cut. Ordinary
+    // documents spend 30-70 units a byte (text 33, the results report 37, figures 55, RTF 57,
+    // a Word export of text 70); a document of short pages spends more, within the base.
+    static constexpr std::uint64_t kUnitsPerInputByte = 100;
     // Raises the limit for `bytes` of input read (saturating).
     void grantInput(std::uint64_t bytes) {
         const std::uint64_t room = kUnlimited - m_limit;

@@ -20,7 +20,9 @@ iconv_t openConversion(const char* to, const char* from) {
 // Converts as much as possible; returns false on an invalid or unconvertible sequence,
 // leaving in/inLeft at that sequence.
 bool convertWith(iconv_t cd, const char*& in, std::size_t& inLeft, std::string& out) {
-    char buffer[256];
+    // glibc's CP932 conversion costs about 15 us a call whatever it converts: a small buffer
+    // made a long text cost 90 ns a byte instead of 4.
+    char buffer[16384];
     while (inLeft > 0) {
         char* outPtr = buffer;
         std::size_t outLeft = sizeof buffer;

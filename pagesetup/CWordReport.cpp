@@ -1,5 +1,6 @@
 #include "pagesetup/CWordReport.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <string>
 
@@ -75,6 +76,20 @@ bool IsDoubleByte(QChar ch) {
     return !(c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F));
 }
 
+// Calls `use` with the text of `bytes` decoded a slice at a time, each ending on a character,
+// until it returns false: a long line is never held decoded whole.
+template <typename Use>
+void ForEachSlice(std::string_view bytes, Use use) {
+    constexpr std::size_t kSlice = 1 << 20;
+    while (!bytes.empty()) {
+        std::size_t end = 0;
+        while (end < bytes.size() && end < kSlice) end += cp932::isDoubleByteAt(bytes, end) ? 2 : 1;
+        end = std::min(end, bytes.size());
+        if (!use(Decoded(bytes.substr(0, end)))) return;
+        bytes.remove_prefix(end);
+    }
+}
+
 int WholePoints(double points) {
     return ToInt32HalfEven(points).value_or(0);
 }
@@ -134,22 +149,25 @@ bool CWordReport::Run(const QString& PrintFileName) {
     m_figures.clear();
     m_figurePixels = 0;
     m_figurePixelsLeft = kFigurePixels;
-    const std::size_t pages = std::min<std::size_t>(
-        kMaxBudgetPages, 1 + std::count(m_printFile.begin(), m_printFile.end(), '\f'));
-    m_budget.reset(preview::WorkBudget::kExportBase + pages * preview::WorkBudget::kExportPerPage);
+    // The print file earns its share of work, and so does each file it names, once.
+    m_budget.reset(preview::WorkBudget::kExportBase);
+    m_budget.grantInput(m_printFile.size());
+    m_figureFiles.clear(&m_budget);
     // The pictures draw on the export's budget and are decoded as the preview decodes them.
     m_pictures.clear(&m_budget);
     m_pictures.planPictures(m_printFile, m_paths.printFileFolder, m_paths.programFolder);
     const bool exported =
         charge(preview::Work::FileByte, m_printFile.size()) && ExportPrintFileToWord();
-    if (!exported) message(WordExportFaultMessage(m_fault));
-    // A spent budget hands nothing over; what was produced before any other error is.
-    if (m_fault == WordExportFault::BudgetSpent) return false;
-    if (!m_doc.finish()) {
-        if (exported) message(texts::ExportFailed);
+    // A failed export hands nothing over: no document is left holding part of the file.
+    if (!exported) {
+        message(WordExportFaultMessage(m_fault));
         return false;
     }
-    return exported;
+    if (!m_doc.finish()) {
+        message(texts::ExportFailed);
+        return false;
+    }
+    return true;
 }
 
 void CWordReport::LoadPageSettings() {
@@ -187,9 +205,17 @@ QSizeF CWordReport::fitToPage(QSizeF size) const {
 QString CWordReport::GetPrintFileOrientation() const {
     std::string_view first;
     if (!PrintFileLines(m_printFile).next(first)) return {};
-    const QString line = Decoded(first);
-    if (line.contains(QLatin1String("A4Y"))) return QStringLiteral("Y");
-    if (line.contains(QLatin1String("A4T"))) return QStringLiteral("T");
+    bool portrait = false, landscape = false;
+    QString tail;  // the end of the slice before, for a mark across two slices
+    ForEachSlice(first, [&](const QString& slice) {
+        const QString text = tail + slice;
+        landscape = landscape || text.contains(QLatin1String("A4Y"));
+        portrait = portrait || text.contains(QLatin1String("A4T"));
+        tail = text.right(2);
+        return !landscape;
+    });
+    if (landscape) return QStringLiteral("Y");
+    if (portrait) return QStringLiteral("T");
     return {};
 }
 
@@ -228,6 +254,22 @@ void CWordReport::typeText(const QString& text) {
     }
 }
 
+void CWordReport::typeLine(std::string_view bytes) {
+    // A paragraph is held whole until it ends: a line longer than a slice goes on in the next
+    // paragraph (no report comes near; a word processor would wrap it over thousands of pages).
+    bool first = true;
+    ForEachSlice(bytes, [this, &first](const QString& text) {
+        if (!first) {
+            if (!charge(preview::Work::Item, kParagraphItems)) return false;
+            m_doc.newParagraph();
+            m_lineAdvance = 0;
+        }
+        first = false;
+        typeText(text);
+        return m_fault == WordExportFault::None;
+    });
+}
+
 bool CWordReport::ExportPrintFileToWord() {
     LoadPageSettings();
     m_currentFontSize = m_bodySize0;
@@ -252,22 +294,26 @@ bool CWordReport::ExportPrintFileToWord() {
     if (!mark.isEmpty()) lines.next(bytes);
     std::size_t paragraphs = 0;
     while (lines.next(bytes)) {
-        const QString line = Decoded(bytes);
         if (++paragraphs > kMaxParagraphs) m_budget.exhaust();
         if (!charge(preview::Work::Item, kParagraphItems)) return false;
         m_skipNextLine = m_applyLineSpacing = m_restoreExactSpacing = false;
+        // A "?" byte is always the character: CP932 has no trail byte below 0x40.
+        if (bytes.find('?') == std::string_view::npos) {
+            typeLine(bytes);
+            if (m_fault != WordExportFault::None) return false;
+            m_doc.newParagraph();
+            m_lineAdvance = 0;
+            continue;
+        }
+        const QString line = Decoded(bytes);
         int p = static_cast<int>(line.indexOf(QChar('?'))) + 1;
-        if (p == 0) {
-            typeText(line);
-        } else {
-            const int n = static_cast<int>(line.size());
-            if (p > 1) typeText(line.left(p - 1));
-            while (p <= n && m_fault == WordExportFault::None) {
-                if (!ExecPrintCommand(p, line)) {
-                    if (m_fault != WordExportFault::None) return false;
-                    typeText(line.mid(p - 1, 1));
-                    ++p;
-                }
+        const int n = static_cast<int>(line.size());
+        if (p > 1) typeText(line.left(p - 1));
+        while (p <= n && m_fault == WordExportFault::None) {
+            if (!ExecPrintCommand(p, line)) {
+                if (m_fault != WordExportFault::None) return false;
+                typeText(line.mid(p - 1, 1));
+                ++p;
             }
         }
         if (m_fault != WordExportFault::None) return false;
@@ -403,12 +449,16 @@ QSizeF OwnSize(const QImage& image) {
 bool CWordReport::figureCommand(int Position, const QString& Line) {
     const bool fixed = Field(Line, Position + 4) == "fix" || Field(Line, Position + 8) == "fix";
     const QString list = Line.mid(Position + 11);
-    auto known = m_figures.constFind(list);
+    // A list is drawn once however it is spelt: it is known by the file it names.
+    const QString canonical = QFileInfo(list).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? list : canonical;
+    auto known = m_figures.constFind(key);
     if (known == m_figures.constEnd()) {
         // Each new figure may take a quarter of the document's share of pixels that is left.
         FigureAllowance allowance;
         allowance.maxPixels = std::min(FigureAllowance::kLargestPicture, m_figurePixelsLeft / 4);
         allowance.budget = &m_budget;
+        allowance.files = &m_figureFiles;
         if (allowance.maxPixels < kLeastFigurePixels) {
             m_budget.exhaust();
             return fail(WordExportFault::BudgetSpent);
@@ -422,7 +472,7 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
             m_figurePixels = 0;
         }
         m_figurePixels += pixels;
-        known = m_figures.insert(list, std::move(drawn));
+        known = m_figures.insert(key, std::move(drawn));
     }
     const FigureBitmap& figure = known.value();
     // A faulty figure ends only itself: what it drew is placed, nothing when it drew nothing.

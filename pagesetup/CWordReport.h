@@ -11,19 +11,21 @@
 // Errors: without a word processor on the desktop, Run shows the message and ends. A print
 // file that cannot be read (gone, unreadable) gets the preview's file message, and no
 // document is made. An error while the document is written (an unreadable bitmap, a refused
-// operation) stops the typing, shows the export's error message and still hands over what
-// was produced. A faulty figure ends only that figure.
+// operation, a spent budget) stops the typing, shows the export's error message and hands
+// nothing over: no document holding part of the file is made, and an existing output file
+// stays as it was. A faulty figure ends only that figure.
 //
-// Cost: one WorkBudget per run (kExportBase plus kExportPerPage for each page the print file
-// starts) is charged for what the export does: the print file's bytes, paragraphs, characters
-// typed, page and section breaks, headings, each bitmap once (its file and decoded bytes, from
-// its header before it is decoded, as preview::LoadCache charges them), each picture placed,
-// and the figures' pictures, items, texts and glyphs. The figures of one document share
-// kFigurePixels: each new figure may take a quarter of what is left (its resolution drops as the
-// share runs down), and once that is below kLeastFigurePixels the budget is spent. A spent budget
-// ends the export with its own message and writes nothing: an existing output file stays as it was.
-// A bitmap named again is not decoded again (and the document holds it once); a figure list named
-// again is not drawn again (the figures kept hold kCachedFigurePixels at most).
+// Cost: one WorkBudget per run (kExportBase, and kUnitsPerInputByte for each byte of the print
+// file and of each file it names, once per file) is charged for what the export does: the
+// print file's bytes, paragraphs, characters typed, page and section breaks, headings, each
+// bitmap once (its decoded bytes, from its header before it is decoded, as preview::LoadCache
+// charges them), each picture placed, the bytes of every figure file each time a figure visits
+// it, and the figures' pictures, items, texts and glyphs. The figures of one document share
+// kFigurePixels: each new figure may take a quarter of what is left (its resolution drops as
+// the share runs down), and once that is below kLeastFigurePixels the budget is spent. A spent
+// budget ends the export with its own message. A bitmap named again is not decoded again (and
+// the document holds it once); a figure list named again, however it is spelt, is not drawn
+// again (the figures kept hold kCachedFigurePixels at most).
 
 #include <QHash>
 #include <QString>
@@ -71,10 +73,8 @@ class CWordReport {
     // A figure's picture below this many pixels (150 x 130 mm at about 60 dpi) is too coarse.
     static constexpr std::size_t kLeastFigurePixels = 100'000;
     // Paragraphs of one document, at most: each is held until the document is written (a few
-    // hundred bytes).
-    static constexpr std::size_t kMaxParagraphs = 2'000'000;
-    // Pages the budget grows by, at most: as many as the preview lays out.
-    static constexpr std::size_t kMaxBudgetPages = 32'767;
+    // hundred bytes). As many lines as 32,767 pages of 100 lines hold (a report page has 62).
+    static constexpr std::size_t kMaxParagraphs = 32'767 * 100;
 
     // `ui` may be null: no messages (the benchmark).
     CWordReport(WordDocument& document, const WordDesktop& desktop, UiServices* ui,
@@ -110,6 +110,8 @@ class CWordReport {
     // line that holds it fit the body of the section's page.
     QSizeF fitToPage(QSizeF size) const;
     void typeText(const QString& text);
+    // Types a line without commands, decoded a slice at a time.
+    void typeLine(std::string_view bytes);
     bool figureCommand(int Position, const QString& Line);
     bool bitmapCommand(int Position, const QString& Line);
     bool fail(WordExportFault fault);
@@ -145,7 +147,8 @@ class CWordReport {
     preview::WorkBudget m_budget;
     // files of this run: each picture decoded and each figure list drawn once
     preview::LoadCache m_pictures;
-    QHash<QString, FigureBitmap> m_figures;  // by list path, kCachedFigurePixels at most
+    preview::LoadCache m_figureFiles;        // figure lists, data and definitions, read once
+    QHash<QString, FigureBitmap> m_figures;  // by list file, kCachedFigurePixels at most
     std::size_t m_figurePixels = 0;
     std::size_t m_figurePixelsLeft = kFigurePixels;  // of the document's share
 };

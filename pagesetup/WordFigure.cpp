@@ -192,8 +192,11 @@ QString Describe(const QString& file, const FigureReadResult& r) {
 FigureBitmap DrawFigureBitmap(const QString& listPath, const QString& definitionFolder,
                               const FigureAllowance& allowance) {
     FigureBitmap out;
+    preview::LoadCache* files = allowance.files;
     FigureList list;
-    if (const auto r = ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries);
+    if (const auto r = files ? files->ReadFigureListFile(listPath.toStdString(), list,
+                                                         kFigureListEntries)
+                             : ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries);
         !r.ok()) {
         out.fault = Describe(listPath, r);
         return out;
@@ -231,12 +234,16 @@ FigureBitmap DrawFigureBitmap(const QString& listPath, const QString& definition
     std::vector<TextStyleDef> textStyles;
     const QString linePath = folder + "/" + kLineStyleDefFileName;
     const QString textPath = folder + "/" + kTextStyleDefFileName;
-    if (const auto r = LoadLineStyleDefs(linePath.toStdString(), lineStyles, kFigureStyleRows);
+    if (const auto r =
+            files ? files->LoadLineStyleDefs(linePath.toStdString(), lineStyles, kFigureStyleRows)
+                  : LoadLineStyleDefs(linePath.toStdString(), lineStyles, kFigureStyleRows);
         !r.ok()) {
         out.fault = Describe(linePath, r);
         return out;
     }
-    if (const auto r = LoadTextStyleDefs(textPath.toStdString(), textStyles, kFigureStyleRows);
+    if (const auto r =
+            files ? files->LoadTextStyleDefs(textPath.toStdString(), textStyles, kFigureStyleRows)
+                  : LoadTextStyleDefs(textPath.toStdString(), textStyles, kFigureStyleRows);
         !r.ok()) {
         out.fault = Describe(textPath, r);
         return out;
@@ -245,8 +252,10 @@ FigureBitmap DrawFigureBitmap(const QString& listPath, const QString& definition
     PictureCanvas canvas(out.image, dotsPerMm, list.PaperH, std::move(lineStyles),
                          std::move(textStyles), allowance.budget);
     for (const FigureListEntry& entry : list.entries) {
-        FigureData data;
-        const auto read = ReadFigureDataFile(entry.FileName, data);
+        FigureData own;
+        FigureReadResult read;
+        const FigureData& data = files ? files->figureData(entry.FileName, read) : own;
+        if (!files) read = ReadFigureDataFile(entry.FileName, own);
         // What was read before a fault is drawn; the fault then ends the figure.
         const QString drawn = canvas.draw(data.buffer, entry.OffsetX, entry.OffsetY);
         const QString file = QString::fromStdString(entry.FileName);

@@ -22,6 +22,7 @@
 #include <QString>
 #include <cstddef>
 
+#include "formats/LoadCache.h"
 #include "formats/WorkBudget.h"
 
 namespace word {
@@ -32,12 +33,14 @@ struct FigureBitmap {
     QString fault;  // empty when the whole figure was drawn
 };
 
-// What one figure may cost: the most pixels of its picture and the budget it charges (none
-// when null).
+// What one figure may cost: the most pixels of its picture, the budget it charges (none when
+// null) and the cache its files are read through (each file read once and charged at every
+// visit; read directly when null).
 struct FigureAllowance {
     static constexpr std::size_t kLargestPicture = 16'000'000;
     std::size_t maxPixels = kLargestPicture;
     preview::WorkBudget* budget = nullptr;
+    preview::LoadCache* files = nullptr;
 };
 
 // `definitionFolder` holds LINE_PRN.DEF and STR_PRN.DEF (the program's own folder).

@@ -87,8 +87,8 @@ FigureDrawResult FigureRenderer::DrawFigure(const FigurePlacer& place, const QSt
     for (const FigureListEntry& entry : list.entries) {
         m_dx = entry.OffsetX;
         m_dy = entry.OffsetY;
-        FigureData data;
-        const FigureReadResult dataRead = m_files.ReadFigureDataFile(entry.FileName, data);
+        FigureReadResult dataRead;
+        const FigureData& data = m_files.figureData(entry.FileName, dataRead);
         const bool drawn = drawData(data);
         if (!dataRead.ok()) {
             m_failure = describe(dataRead, entry.FileName);

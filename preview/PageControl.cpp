@@ -100,6 +100,7 @@ void PageControl::endDoc() {
     if (!m_open || !mayChangeDocument()) return;
     finishPage();
     m_open = false;
+    m_doc.inputBytes = work().input();
     m_previewPage = std::clamp(m_previewPage, 1, pageCount());
     raise(&PreviewControlEvents::onEndDoc);
     notifyDocument();
@@ -542,6 +543,7 @@ bool PageControl::loadDocument(const QString& path, QString* error) {
     reset();
     if (!m_externalBudget) m_ownBudget = spent;
     m_doc = std::move(loaded);
+    m_doc.inputBytes = work().input();
     for (const Page& page : m_doc.pages) {
         m_itemTotal += page.items.size();
         m_textTotal += page.text.size();

@@ -32,7 +32,8 @@ namespace preview {
 struct PageModelLimits {
     static constexpr std::size_t maxPages = 32767;  // the page number is 16-bit
     static constexpr std::size_t maxItems = 8'000'000;       // drawing items, all pages
-    static constexpr std::size_t maxTextUnits = 32'000'000;  // UTF-16 units, all pages
+    // UTF-16 units, all pages: 32,000 pages of 50 lines of 70 characters, with room to spare.
+    static constexpr std::size_t maxTextUnits = 128'000'000;
     static constexpr std::size_t maxTags = kMaxOutlineEntries;
     static constexpr std::size_t maxFonts = 4096;
     static constexpr std::size_t maxImages = 10000;
@@ -125,6 +126,9 @@ struct PageDocument {
     std::vector<FontSpec> fonts;
     std::vector<QImage> images;
     std::vector<Page> pages;
+    // Bytes of the files the document was made from (its load's input): an export may spend
+    // in proportion to them (WorkBudget::grantInput). Not saved.
+    std::uint64_t inputBytes = 0;
 
     void clear() { *this = PageDocument{}; }
 };

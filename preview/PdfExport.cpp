@@ -78,10 +78,12 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
         if (error) *error = DescribeFault(Fault::NoPagesToExport);
         return {};
     }
-    // One budget for the whole export; each page may spend its own share of it
-    // (WorkBudget::kPageDraw: beyond that the page is marked and the export goes on), but a
-    // page stopped by what is left of the whole stops the export, and so do the bookmarks.
-    WorkBudget budget(WorkBudget::kExportBase + document.pages.size() * WorkBudget::kExportPerPage);
+    // One budget for the whole export, in proportion to the document's input; each page may
+    // spend its own share of it (WorkBudget::kPageDraw: beyond that the page is marked and the
+    // export goes on), but a page stopped by what is left of the whole stops the export, and
+    // so do the bookmarks.
+    WorkBudget budget(WorkBudget::kExportBase);
+    budget.grantInput(document.inputBytes);
     // The streams that QPdfWriter and libqpdf compress, at the level asked for.
     const DeflateLevelScope deflateLevel(options.compressionLevel);
     QByteArray drawn;

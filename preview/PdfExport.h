@@ -37,10 +37,10 @@ struct PdfHeading {
 std::vector<PdfHeading> pdfHeadings(const PageDocument& document, const QString& tagPrefix);
 
 // The PDF bytes of the document; empty with the reason on failure. The export has one
-// WorkBudget (kExportBase + kExportPerPage a page) that the pages drawn and the bookmarks
-// charge; each page may spend up to kPageDraw of it (drawn up to there and marked beyond), and
-// a page or outline that the rest of it cannot pay for stops the export (texts::
-// PdfExportTooLarge).
+// WorkBudget (kExportBase, and kUnitsPerInputByte for each byte of the document's input) that
+// the pages drawn and the bookmarks charge; each page may spend up to kPageDraw of it (drawn
+// up to there and marked beyond), and a page or outline that the rest of it cannot pay for
+// stops the export (texts::PdfExportTooLarge).
 QByteArray buildPdf(const PageDocument& document, FontFactory& fonts, const PdfOptions& options,
                     QString* error);
 

@@ -89,15 +89,15 @@ LoadOutcome PreviewDocument::LoadPrintFile(const QString& path) {
         safefile::readRegularFile(path.toStdString(), kMaxPrintFileBytes);
     LoadOutcome outcome;
     if (read.ok()) {
-        // Bytes beyond the budget are not laid out.
-        const std::size_t affordable =
-            std::min<std::uint64_t>(read.bytes.size(), m_budget.left() / 2);
-        m_budget.charge(Work::FileByte, affordable);
-        const std::string_view laidOut = std::string_view(read.bytes).substr(0, affordable);
-        // Each picture decoded once, for the largest box it is placed in.
-        m_loadCache.planPictures(laidOut, m_context.printFileFolder, m_context.programFolder);
-        loader.layOutFile(laidOut);
-        if (affordable < read.bytes.size()) m_budget.exhaust();
+        // The file earns the load its share of work, then is read whole: a larger file is
+        // laid out as far as a smaller one.
+        m_budget.grantInput(read.bytes.size());
+        if (m_budget.charge(Work::FileByte, read.bytes.size())) {
+            // Each picture decoded once, for the largest box it is placed in.
+            m_loadCache.planPictures(read.bytes, m_context.printFileFolder,
+                                     m_context.programFolder);
+            loader.layOutFile(read.bytes);
+        }
     } else {
         outcome = {false, readFailure(read)};
     }
@@ -126,12 +126,11 @@ LoadOutcome PreviewDocument::LoadRtfDocument(const QString& path) {
     safefile::ReadResult read = safefile::readRegularFile(path.toStdString(), kMaxRtfFileBytes);
     m_control.startDoc();
     LoadOutcome outcome;
+    if (read.ok()) m_budget.grantInput(read.bytes.size());
     if (read.ok() && !m_budget.charge(Work::FileByte, read.bytes.size())) {
         outcome.truncatedAtPage = 1;  // nothing of it is laid out
     } else if (read.ok()) {
-        const RtfDocument document = ParseRtf(read.bytes);
-        std::string().swap(read.bytes);  // parsed: the file's bytes are not held during layout
-        LayOutRtf(document, m_control);
+        LayOutRtfText(read.bytes, m_control);  // laid out as it is parsed
     } else {
         outcome = {false, readFailure(read)};
     }

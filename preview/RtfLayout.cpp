@@ -206,4 +206,14 @@ void LayOutRtf(const RtfDocument& document, PreviewControl& control) {
     layout.finish();
 }
 
+void LayOutRtfText(std::string_view bytes, PreviewControl& control) {
+    RtfLayout layout(control, control.font());
+    ParseRtf(bytes, [&](RtfItem&& item) {
+        if (control.capacityExceeded()) return false;
+        layout.add(item);
+        return true;
+    });
+    if (!control.capacityExceeded()) layout.finish();
+}
+
 }  // namespace preview

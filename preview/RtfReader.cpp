@@ -48,11 +48,11 @@ int hexValue(char c) {
 
 class Parser {
   public:
-    explicit Parser(std::string_view bytes) : m_in(bytes) {}
+    Parser(std::string_view bytes, const RtfSink& sink) : m_in(bytes), m_sink(sink) {}
 
-    RtfDocument run() {
+    void run() {
         m_stack.push_back(GroupState{});
-        while (m_at < m_in.size()) {
+        while (m_at < m_in.size() && !m_stopped) {
             const char c = m_in[m_at];
             if (c == '{') {
                 ++m_at;
@@ -71,8 +71,6 @@ class Parser {
             }
         }
         flushText();
-        m_doc.isRtf = true;
-        return std::move(m_doc);
     }
 
   private:
@@ -212,8 +210,7 @@ class Parser {
         } else if (w == "page") {
             paragraphEnd();
             flushText();
-            if (!skipping())
-                m_doc.items.push_back({RtfItem::Kind::PageBreak, {}, {}, 0, false, false, false});
+            if (!skipping()) hand({RtfItem::Kind::PageBreak, {}, {}, 0, false, false, false});
         } else if (w == "tab") {
             addText(QStringLiteral("    "));
         } else if (w == "emdash") {
@@ -289,14 +286,19 @@ class Parser {
         item.bold = f[2] != 0;
         item.italic = f[3] != 0;
         item.underline = f[4] != 0;
-        m_doc.items.push_back(std::move(item));
         m_text.clear();
+        hand(std::move(item));
     }
 
     void paragraphEnd() {
         if (skipping()) return;
         flushText();
-        m_doc.items.push_back({RtfItem::Kind::ParagraphEnd, {}, {}, 0, false, false, false});
+        hand({RtfItem::Kind::ParagraphEnd, {}, {}, 0, false, false, false});
+    }
+
+    // Hands an item on; a sink that takes no more stops the parse.
+    void hand(RtfItem&& item) {
+        if (!m_stopped && !m_sink(std::move(item))) m_stopped = true;
     }
 
     std::string_view m_in;
@@ -311,34 +313,46 @@ class Parser {
     std::map<int, QString> m_fonts;
     std::string m_fontBytes;
     int m_fontNumber = -1;
-    RtfDocument m_doc;
+    const RtfSink& m_sink;
+    bool m_stopped = false;
 };
 
-RtfDocument plainText(std::string_view bytes) {
-    RtfDocument doc;
+void plainText(std::string_view bytes, const RtfSink& sink) {
     PrintFileLines lines(bytes);
     std::string_view line;
     while (lines.next(line)) {
         if (!line.empty()) {
             RtfItem item;
             item.text = QString::fromStdString(cp932::toUtf8(line));
-            doc.items.push_back(std::move(item));
+            if (!sink(std::move(item))) return;
         }
-        doc.items.push_back({RtfItem::Kind::ParagraphEnd, {}, {}, 0, false, false, false});
+        if (!sink({RtfItem::Kind::ParagraphEnd, {}, {}, 0, false, false, false})) return;
     }
-    return doc;
 }
 
 }  // namespace
 
-RtfDocument ParseRtf(std::string_view bytes) {
+bool ParseRtf(std::string_view bytes, const RtfSink& sink) {
     std::string_view start = bytes;
     while (!start.empty() &&
            (start.front() == ' ' || start.front() == '\r' || start.front() == '\n')) {
         start.remove_prefix(1);
     }
-    if (start.substr(0, 5) != "{\\rtf") return plainText(bytes);
-    return Parser(bytes).run();
+    if (start.substr(0, 5) != "{\\rtf") {
+        plainText(bytes, sink);
+        return false;
+    }
+    Parser(bytes, sink).run();
+    return true;
+}
+
+RtfDocument ParseRtf(std::string_view bytes) {
+    RtfDocument doc;
+    doc.isRtf = ParseRtf(bytes, [&doc](RtfItem&& item) {
+        doc.items.push_back(std::move(item));
+        return true;
+    });
+    return doc;
 }
 
 }  // namespace preview

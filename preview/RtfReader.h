@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +35,21 @@ struct RtfDocument {
     bool isRtf = false;  // the text began with "{\rtf"
 };
 
+// Takes the items of a text one at a time as they are parsed; false stops the parse.
+using RtfSink = std::function<bool(RtfItem&&)>;
+
 // Parses the bytes of an RTF file. A text that is not RTF gives its plain lines.
 RtfDocument ParseRtf(std::string_view bytes);
+// The same, handing each item to `sink` as it is made (nothing is held); true when the text
+// is RTF.
+bool ParseRtf(std::string_view bytes, const RtfSink& sink);
 
 // Lays the document out between the control's margins on pages of its paper, wrapping at
 // blanks and between full-width characters (a word longer than a line goes on in the next
 // line), starting on the control's current page.
 void LayOutRtf(const RtfDocument& document, PreviewControl& control);
+// Parses the bytes and lays each item out as it is parsed, so that what is held grows with the
+// pages laid out, not with the file; the parse stops once the control takes no more.
+void LayOutRtfText(std::string_view bytes, PreviewControl& control);
 
 }  // namespace preview

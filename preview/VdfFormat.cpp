@@ -449,6 +449,8 @@ Header readHeader(Reader& r, std::size_t fileSize) {
 bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error, WorkBudget* lent) {
     WorkBudget own;
     WorkBudget& budget = lent ? *lent : own;
+    // The file earns its share: a saved document reopens as whole as it was laid out.
+    budget.grantInput(size);
     ReadWork work{budget};
     bool cut = false, pictureRefused = false;
     PageDocument doc;

@@ -175,10 +175,11 @@ TEST(CWordReport, aBitmapOrFigureNamedOnEveryLineIsDecodedOrDrawnOnce) {
     EXPECT_EQ(e.figures, (QStringList{"/fig", "/x"}));
 }
 
-TEST(CWordReport, MissingBitmapShowsTheErrorAndHandsOverWhatWasTyped) {
+// A failed export leaves no document holding part of the file.
+TEST(CWordReport, MissingBitmapShowsTheErrorAndHandsNothingOver) {
     Export e;
     EXPECT_FALSE(e.run("a\r\n?BM;000;000;000;000;%TMPDIR%/none.png\r\nb"));
-    EXPECT_EQ(e.calls(), kSetup + "text[a]|para|finish");
+    EXPECT_EQ(e.calls(), kSetup + "text[a]|para");
     ASSERT_EQ(e.ui.messages.size(), 1u);
     EXPECT_EQ(e.ui.messages[0].text, QString::fromUtf8(texts::ExportFailed));
     EXPECT_EQ(e.ui.messages[0].title, "印刷ﾌﾟﾚﾋﾞｭｰ");
@@ -201,7 +202,7 @@ TEST(CWordReport, RefusedPictureEndsTheTyping) {
     Export e;
     e.doc.refuse.insert("inline");
     EXPECT_FALSE(e.run("?FG;000;000;/fig\r\nb"));
-    EXPECT_EQ(e.calls(), kSetup + "inline 96x48 72.00x36.00|finish");
+    EXPECT_EQ(e.calls(), kSetup + "inline 96x48 72.00x36.00");
     EXPECT_EQ(e.ui.messages.size(), 1u);
 }
 

@@ -63,33 +63,48 @@ struct CostCase {
 
 class WordExportCost : public testing::TestWithParam<CostCase> {};
 
+// The export of `print` (UTF-8, LF) into out.docx, which holds "old" before; the figure
+// fixture beside it.
+struct FileExport {
+    ScratchFolder folder;
+    FakeWordDesktop desktop;
+    FakeUiServices ui;
+    DocxDocument doc{&desktop};
+    preview::WorkBudget budget;
+    WordExportFault fault = WordExportFault::None;
+
+    FileExport() {
+        WriteFigureFixture(folder);
+        ScratchFolder::write(folder.file("Preview.ini"), "");
+        ScratchFolder::write(folder.file("out.docx"), "old");
+    }
+    bool run(const std::string& print) {
+        ScratchFolder::write(folder.file("print.txt"), AsPrintedFile(print));
+        const QString dir = QString::fromStdString(folder.path());
+        doc.setOutputPath(dir + "/out.docx");
+        CWordReport report(doc, desktop, &ui, {dir + "/Preview.ini", dir, dir + "/app"});
+        const bool done = report.Run(dir + "/print.txt");
+        budget = report.Budget();
+        fault = report.LastFault();
+        return done;
+    }
+};
+
 // Each pattern scaled down: the counted work stays under its ceiling; a spent budget ends the
 // export with its message and leaves the existing output file whole.
 TEST_P(WordExportCost, StaysWithinTheBudget) {
     const CostCase& c = GetParam();
-    ScratchFolder folder;
-    WriteFigureFixture(folder);
-    ScratchFolder::write(folder.file("Preview.ini"), "");
-    ScratchFolder::write(folder.file("print.txt"), AsPrintedFile(c.input(folder)));
-    ScratchFolder::write(folder.file("out.docx"), "old");
-
-    const QString dir = QString::fromStdString(folder.path());
-    FakeWordDesktop desktop;
-    FakeUiServices ui;
-    DocxDocument doc(&desktop);
-    doc.setOutputPath(dir + "/out.docx");
-    CWordReport report(doc, desktop, &ui, {dir + "/Preview.ini", dir, dir + "/app"});
-    EXPECT_EQ(report.Run(dir + "/print.txt"), !c.stopped);
-
-    EXPECT_LE(report.Budget().count(c.kind), c.ceiling);
+    FileExport e;
+    EXPECT_EQ(e.run(c.input(e.folder)), !c.stopped);
+    EXPECT_LE(e.budget.count(c.kind), c.ceiling);
     if (c.stopped) {
-        EXPECT_EQ(report.LastFault(), WordExportFault::BudgetSpent);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, QString::fromUtf8(texts::ExportTooLarge));
-        EXPECT_EQ(ScratchFolder::read(folder.file("out.docx")), "old");
+        EXPECT_EQ(e.fault, WordExportFault::BudgetSpent);
+        ASSERT_EQ(e.ui.messages.size(), 1u);
+        EXPECT_EQ(e.ui.messages[0].text, QString::fromUtf8(texts::ExportTooLarge));
+        EXPECT_EQ(ScratchFolder::read(e.folder.file("out.docx")), "old");
     } else {
-        EXPECT_TRUE(ui.messages.empty());
-        EXPECT_NE(ScratchFolder::read(folder.file("out.docx")), "old");
+        EXPECT_TRUE(e.ui.messages.empty());
+        EXPECT_NE(ScratchFolder::read(e.folder.file("out.docx")), "old");
     }
 }
 
@@ -146,5 +161,50 @@ const CostCase kCostCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, WordExportCost, testing::ValuesIn(kCostCases),
                          [](const auto& info) { return info.param.name; });
+
+// Ordinary text costs well under its share of each byte: 3,000 pages export as 300 do.
+TEST(WordExportCost, ALongTextSpendsLessThanItsShareOfEachByte) {
+    const std::string line(70, 'x');
+    std::string print;
+    for (int page = 0; page < 300; ++page) {
+        for (int k = 0; k < 50; ++k) print += line + "\n";
+        print += "\f";
+    }
+    FileExport e;
+    ASSERT_TRUE(e.run(print));
+    EXPECT_LE(e.budget.used(), 80 * e.budget.input());
+    EXPECT_EQ(e.budget.input(), print.size() + 300 * 50);  // with the CRs
+}
+
+// A list named by many spellings is drawn once, and the data file it names under many
+// spellings is read once: each entry is drawn, each file's bytes charged and granted once.
+TEST(WordExportCost, AFigureSpeltManyWaysIsReadAndDrawnOnce) {
+    FileExport once, many;
+    const auto withData = [](FileExport& e, int spellings) {
+        std::string entries;
+        for (int k = 0; k < spellings; ++k)
+            entries += e.folder.path() + std::string(k + 1, '/') + "figure.dat\n 0 0\n";
+        const std::string list = e.folder.file("many.lst");
+        ScratchFolder::write(list, AsPrintedFile("図\n 150 130\n" + entries + "END\n"));
+        std::string print;
+        for (int k = 0; k < 50; ++k)
+            print += "?FG;000;000;" + e.folder.path() + std::string(k + 1, '/') + "many.lst\n";
+        return print;
+    };
+    ASSERT_TRUE(once.run(withData(once, 1)));
+    ASSERT_TRUE(many.run(withData(many, 20)));
+    EXPECT_GT(once.budget.count(Work::FigureItem), 0u);
+    EXPECT_EQ(many.budget.count(Work::FigureItem), 20 * once.budget.count(Work::FigureItem));
+    EXPECT_EQ(many.budget.count(Work::PictureByte), once.budget.count(Work::PictureByte));
+    EXPECT_EQ(many.budget.count(Work::FileByte) - once.budget.count(Work::FileByte),
+              many.budget.input() - once.budget.input());
+}
+
+// A failed export leaves the old file whole.
+TEST(WordExportCost, AFailedExportLeavesTheOldFile) {
+    FileExport e;
+    EXPECT_FALSE(e.run("text\n?BM;000;000;010;010;" + e.folder.file("none.png") + "\nmore\n"));
+    EXPECT_EQ(ScratchFolder::read(e.folder.file("out.docx")), "old");
+}
 
 }  // namespace

@@ -307,13 +307,98 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
     EXPECT_LE(control.document().pages[0].text.size(), 100u * 200u);
 }
 
+// Ordinary documents, scaled down, load whole, and each kind of input spends at most
+// `perByte` units for each of its bytes, well below the kUnitsPerInputByte that a byte earns:
+// the same documents at full size (32,000 pages of text, 3,000 pages with a heading each, the
+// reports' figures) load whole too.
+TEST_F(CostBudget, ordinaryDocumentsLoadWholeWithinTheirShareOfEachByte) {
+    const std::string line =
+        "Anchored sheet-pile wall: section forces, embedment and deflection 1234\r\n";
+    const auto text = [&](int pages, const std::string& heading) {
+        std::string out;
+        for (int p = 0; p < pages; ++p) {
+            out += p > 0 ? "\f" : "";
+            if (!heading.empty()) out += heading + std::to_string(p + 1) + "\r\n";
+            out += repeat(line, 50);
+        }
+        return out;
+    };
+    // A figure of 1,000 points joined by lines on each of 20 pages, each its own data file.
+    const auto figures = [&] {
+        std::string data = "t\r\nt\r\n50, 20, 0, 0, 50, 20\r\n座標情報\r\n", lines, prn;
+        for (int k = 1; k <= 1000; ++k) {
+            data += std::to_string(k) + ", " + std::to_string(k % 50) + ".000000, " +
+                    std::to_string(k / 50) + ".000000\r\n";
+            if (k > 1) lines += std::to_string(k) + ", " + std::to_string(k - 1) + ", " +
+                                std::to_string(k) + ", 1\r\n";
+        }
+        data = cp932::fromUtf8(data + "END\r\n線分情報\r\n" + lines + "END\r\n");
+        for (int p = 0; p < 20; ++p) {
+            const std::string dat = dir.file(std::to_string(p) + ".dat"), lst = dat + ".lst";
+            ScratchFolder::write(dat, data);
+            ScratchFolder::write(lst, "t\r\n 150 130\r\n" + dat + "\r\n 0 0\r\nEND\r\n");
+            prn += (p > 0 ? "\f" : "") + repeat(line, 10) + "?FG;000;000;" + lst + "\r\n";
+        }
+        return prn;
+    };
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 MS Mincho;}}\\f0\\fs20 ";
+    for (int p = 0; p < 50 * 300; ++p) rtf += line.substr(0, 70) + "\\par ";
+    struct Case {
+        const char* name;
+        std::string file, bytes;
+        int pages;  // 0: as many as it takes
+        std::uint64_t perByte;
+    };
+    const Case cases[] = {
+        {"long text", "text.prn", text(300, ""), 300, 35},
+        {"a heading on every page", "heading.prn", text(300, "?R1Chapter "), 300, 35},
+        {"figures", "figures.prn", figures(), 20, 70},
+        {"long text as RTF", "text.rtf", rtf + "}", 0, 60},  // each word measured and placed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadOutcome outcome = load(c.file, c.bytes);
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.truncatedAtPage, 0);
+        if (c.pages > 0) {
+            EXPECT_EQ(control.pageCount(), c.pages);
+        }
+        const WorkBudget& budget = document.loadBudget();
+        EXPECT_LE(budget.used(), c.perByte * budget.input());
+        // Saved, it reopens whole, for a sixth of what its bytes earn.
+        const std::string vdf = dir.file("saved.vdf");
+        QString error;
+        ASSERT_TRUE(control.saveDocument(QString::fromStdString(vdf), &error));
+        const int pages = control.pageCount();
+        const LoadOutcome reopened = document.LoadDocument(QString::fromStdString(vdf));
+        EXPECT_EQ(reopened.truncatedAtPage, 0);
+        EXPECT_EQ(control.pageCount(), pages);
+        EXPECT_LE(budget.used(), budget.input() * 16);
+    }
+    // Pages of one line each: 32,767 of them fit the base of a load.
+    load("lines.prn", text(1, "") + repeat("\f" + line, 999));
+    EXPECT_EQ(control.pageCount(), 1000);
+    EXPECT_LE(document.loadBudget().used() / 1000 * PageModelLimits::maxPages, WorkBudget::kLoad);
+}
+
+// An RTF of many page breaks holds the pages it lays out, not the file's items: it stops at
+// the page model's last page.
+TEST_F(CostBudget, anRtfOfPageBreaksStopsAtTheLastPage) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const LoadOutcome outcome = load("pages.rtf", "{\\rtf1\\ansi " + repeat("\\page", 1'000'000) + "}");
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(outcome.truncatedAtPage, int(PageModelLimits::maxPages));
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+}
+
 // A saved document beyond its budget: a picture the budget cannot take stays null, reading
-// stops at the item where the budget runs out, and the document read so far saves and reads
+// stops at the page where the budget runs out, and the document read so far saves and reads
 // back whole.
 TEST_F(CostBudget, aSavedDocumentBeyondItsBudgetKeepsWhatWasReadAndSavesAgain) {
     PageDocument saved;
     saved.fonts.push_back(FontSpec{QStringLiteral("ＭＳ 明朝"), 10.0});
-    saved.images.push_back(QImage(200, 100, QImage::Format_RGBA64));
+    saved.images.push_back(QImage(1000, 1000, QImage::Format_RGBA64));
     saved.images.back().fill(Qt::red);
     for (int p = 0; p < 3; ++p) {
         Page page;
@@ -322,10 +407,11 @@ TEST_F(CostBudget, aSavedDocumentBeyondItsBudgetKeepsWhatWasReadAndSavesAgain) {
         page.items.push_back(Picture{0, 0, 500, 500, 0});
         saved.pages.push_back(page);
     }
-    // Room for the file, two pages and 150 items, not for 160 KB of picture.
+    // 8 MB of picture from a PNG of a few kilobytes, and empty pages of 25 bytes each: both
+    // ask far more than their bytes earn (a budget without a base).
+    saved.pages.resize(1000);
     const QByteArray file = encodeVdf(saved);
-    WorkBudget budget(2 * std::uint64_t(file.size()) + 2 * kWorkWeights[std::size_t(Work::Page)] +
-                      150 * kWorkWeights[std::size_t(Work::Item)]);
+    WorkBudget budget(0);
     PageDocument read;
     QString error;
     ASSERT_TRUE(decodeVdf(file, read, &error, &budget)) << error.toStdString();
@@ -333,9 +419,9 @@ TEST_F(CostBudget, aSavedDocumentBeyondItsBudgetKeepsWhatWasReadAndSavesAgain) {
     EXPECT_EQ(budget.count(Work::PictureByte), 0u);
     ASSERT_EQ(read.images.size(), 1u);
     EXPECT_TRUE(read.images[0].isNull());
-    ASSERT_EQ(read.pages.size(), 2u);
-    EXPECT_EQ(read.pages[0].items.size(), 101u);
-    EXPECT_LT(read.pages[1].items.size(), 101u);
+    ASSERT_GT(read.pages.size(), 3u);
+    EXPECT_LT(read.pages.size(), saved.pages.size());
+    EXPECT_EQ(read.pages[2].items.size(), 101u);
     PageDocument again;
     ASSERT_TRUE(decodeVdf(encodeVdf(read), again, &error)) << error.toStdString();
     EXPECT_EQ(again.pages, read.pages);
