@@ -108,7 +108,9 @@ QSize LoadCache::decodedSize(QSize own, QSizeF boxMm) {
     if (own.isEmpty() || !(boxMm.width() > 0 && boxMm.height() > 0)) return own;
     const double scale = std::max(boxMm.width() / 25.4 * kPictureDpi / own.width(),
                                   boxMm.height() / 25.4 * kPictureDpi / own.height());
-    if (!(scale < 1)) return own;
+    // Within kKeepOwnSizeAbove of its own size a picture is kept as it is: the scaling pass
+    // would cost more time than it saves memory, and it would blur a screenshot's text.
+    if (!(scale < kKeepOwnSizeAbove)) return own;
     return QSize(std::clamp(int(std::ceil(own.width() * scale)), 1, own.width()),
                  std::clamp(int(std::ceil(own.height() * scale)), 1, own.height()));
 }

@@ -60,6 +60,8 @@ class LoadCache {
 
     // Pictures are decoded at most at this resolution of the box they are placed in.
     static constexpr double kPictureDpi = 300;
+    // A picture that would be scaled by this or more is kept at its own size (at most 333 dpi).
+    static constexpr double kKeepOwnSizeAbove = 0.9;
     // The size a picture of `own` pixels is decoded at when placed in a box of `boxMm`
     // millimetres (stretched to it): kPictureDpi of the box on both axes, its proportions
     // kept, never above its own size. An empty box (the picture's own size) gives `own`.

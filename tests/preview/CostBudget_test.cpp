@@ -24,6 +24,13 @@
 namespace preview {
 namespace {
 
+// The sanitizers' shadow memory and quarantine make a process's peak memory meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryMeasured = false;
+#else
+constexpr bool kPeakMemoryMeasured = true;
+#endif
+
 class CostBudget : public ::testing::Test {
   protected:
     static DocumentContext contextIn(const ScratchFolder& dir) {
@@ -148,7 +155,9 @@ TEST_F(CostBudget, aHugeFileThatIsNoVdfIsRefusedBeforeItIsRead) {
     ::getrusage(RUSAGE_SELF, &before);
     EXPECT_FALSE(document.LoadDocument(QString::fromStdString(path)).ok);
     ::getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    if (kPeakMemoryMeasured) {
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    }
 }
 
 // A JPEG placed small is scaled by its decoder: 1600 x 1200 in 20 x 15 mm decodes at 2/8
@@ -168,6 +177,8 @@ TEST_F(CostBudget, aJpegPlacedSmallIsDecodedSmall) {
     EXPECT_EQ(LoadCache::decodedSize(QSize(1600, 1200), QSizeF()), QSize(1600, 1200));
     EXPECT_EQ(LoadCache::decodedSize(QSize(1600, 1200), QSizeF(200, 150)), QSize(1600, 1200));
     EXPECT_EQ(LoadCache::decodedSize(QSize(4000, 3000), QSizeF(150, 110)), QSize(1772, 1329));
+    // A full-HD screenshot in 160 x 90 mm (305 dpi) is kept as it is, not blurred by 2 %.
+    EXPECT_EQ(LoadCache::decodedSize(QSize(1920, 1080), QSizeF(160, 90)), QSize(1920, 1080));
 
     // Placed in 20 x 15 mm, then in 40 x 30 mm: decoded once, for the larger box, and drawn
     // from that one picture on both pages.
@@ -389,7 +400,9 @@ TEST_F(CostBudget, anRtfOfPageBreaksStopsAtTheLastPage) {
     const LoadOutcome outcome = load("pages.rtf", "{\\rtf1\\ansi " + repeat("\\page", 1'000'000) + "}");
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(outcome.truncatedAtPage, int(PageModelLimits::maxPages));
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    if (kPeakMemoryMeasured) {
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    }
 }
 
 // A saved document beyond its budget: a picture the budget cannot take stays null, reading
