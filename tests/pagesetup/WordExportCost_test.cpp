@@ -205,20 +205,18 @@ TEST(WordExportCost, AFigureSpeltManyWaysIsReadAndDrawnOnce) {
 TEST(WordExportCost, ThePicturesOfTheLoadAreNotDecodedAgain) {
     ScratchFolder folder;
     const QString dir = QString::fromStdString(folder.path());
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
     std::string print;
     for (const char* name : {"a.png", "b.png"}) {
-        QImage picture(400, 300, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
         picture.save(dir + "/" + name);
         print += "?BM;000;000;020;015;" + folder.file(name) + "\n";
     }
     ScratchFolder::write(folder.file("print.txt"), print);
-    ScratchFolder::write(folder.file("Preview.ini"), "");
     preview::LoadCache load;
     load.clear();
     load.planPictures(print, dir + "/", dir + "/app");
     const QImage a = load.picture(dir + "/a.png", QSizeF(20, 15));
-
     RecordingWordDocument doc;
     FakeWordDesktop desktop;
     CWordReport report(doc, desktop, nullptr, {dir + "/Preview.ini", dir, dir + "/app"});
