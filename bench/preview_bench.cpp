@@ -143,8 +143,9 @@ int main(int argc, char* argv[]) {
         double docxMs = 0;
         if (ok && !docx.isEmpty()) {
             const auto docxStart = Clock::now();
+            // As the preview window's Word tool: the pictures of the load are used again.
             if (!word::exportWordToFile({ini, context.printFileFolder, context.programFolder}, file,
-                                        docx)) {
+                                        docx, &document.loadCache())) {
                 std::fprintf(stderr, "%s: the Word export failed\n", qPrintable(docx));
                 ok = false;
             }

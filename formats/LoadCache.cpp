@@ -209,6 +209,16 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (!identify(QFile::encodeName(path).toStdString(), 0, key, fileBytes)) return QImage();
     const auto known = m_pictures.find(key);
     if (known != m_pictures.end()) return known->second;
+    if (const auto taken = m_taken.find(key); taken != m_taken.end()) {
+        QImage shared = std::move(taken->second);
+        m_taken.erase(taken);
+        grantFile(key, fileBytes);
+        if (!budget().charge(Work::PictureByte, std::uint64_t(shared.sizeInBytes()))) {
+            m_budgetExceeded = true;
+            shared = QImage();
+        }
+        return m_pictures[key] = shared;
+    }
     QImage& image = m_pictures[key];
     QImageReader reader(path);
     const QSize size = reader.size();
@@ -250,6 +260,19 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (image.size() != target) image = QImage();
     m_decodedBytes += image.sizeInBytes();
     return image;
+}
+
+void LoadCache::takePictures(const LoadCache& load) {
+    for (const auto& [key, image] : load.m_pictures) {
+        const auto mine = m_placements.find(key);
+        const auto theirs = load.m_placements.find(key);
+        if (image.isNull() || mine == m_placements.end() || theirs == load.m_placements.end())
+            continue;
+        // Planned in the same boxes, so decoded as picture() would decode it here.
+        const Placement &a = mine->second, &b = theirs->second;
+        if (a.widthMm == b.widthMm && a.heightMm == b.heightMm && a.ownSize == b.ownSize)
+            m_taken.emplace(key, image);
+    }
 }
 
 void LoadCache::grantFile(const FileKey& key, std::uint64_t bytes) {

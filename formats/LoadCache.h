@@ -81,6 +81,12 @@ class LoadCache {
     // (unreadable, refused by a budget). A file is decoded once; a later call returns that
     // picture, whatever its box.
     QImage picture(const QString& path, QSizeF boxMm = QSizeF());
+    // Takes the pictures `load` decoded for files planned here in the same boxes (shared, no
+    // pixels copied); call it after planPictures. picture() returns one taken without decoding
+    // it again: at its first look-up its file earns this budget its bytes and the picture is
+    // charged its bytes once (what the caller makes of it, as the Word export stores it).
+    // Pictures `load` did not decode are decoded here as any other.
+    void takePictures(const LoadCache& load);
     // Bytes a decoder holds for the picture in `reader` (0 when its header cannot be read).
     static std::uint64_t decodedBytes(QImageReader& reader);
     // Lets the reader allocate what `held` bytes were charged for (QImageReader's limit).
@@ -157,6 +163,7 @@ class LoadCache {
     // Pictures
     std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
     std::unordered_map<FileKey, Placement, FileKeyHash> m_placements;
+    std::unordered_map<FileKey, QImage, FileKeyHash> m_taken;  // by takePictures, not looked up
     std::size_t m_decodedBytes = 0;
     bool m_budgetExceeded = false;
     // Figure files

@@ -156,6 +156,7 @@ bool CWordReport::Run(const QString& PrintFileName) {
     // The pictures draw on the export's budget and are decoded as the preview decodes them.
     m_pictures.clear(&m_budget);
     m_pictures.planPictures(m_printFile, m_paths.printFileFolder, m_paths.programFolder);
+    if (m_loaded != nullptr) m_pictures.takePictures(*m_loaded);
     const bool exported =
         charge(preview::Work::FileByte, m_printFile.size()) && ExportPrintFileToWord();
     // A failed export hands nothing over: no document is left holding part of the file.
@@ -539,11 +540,12 @@ bool CWordReport::bitmapCommand(int Position, const QString& Line) {
 }
 
 void exportWord(QWidget* parent, UiServices& ui, const WordExportPaths& paths,
-                const QString& printFileName) {
+                const QString& printFileName, const preview::LoadCache* loaded) {
     const XdgWordDesktop desktop;
     DocxDocument document(&desktop);
     CWordReport report(document, desktop, &ui, paths);
     report.hWnd = parent;
+    report.UsePicturesOf(loaded);
     report.Run(printFileName);
 }
 
@@ -557,11 +559,12 @@ class WriteOnlyDesktop final : public WordDesktop {
 }  // namespace
 
 bool exportWordToFile(const WordExportPaths& paths, const QString& printFileName,
-                      const QString& outputPath) {
+                      const QString& outputPath, const preview::LoadCache* loaded) {
     const WriteOnlyDesktop desktop;
     DocxDocument document(&desktop);
     document.setOutputPath(outputPath);
     CWordReport report(document, desktop, nullptr, paths);
+    report.UsePicturesOf(loaded);
     return report.Run(printFileName);
 }
 

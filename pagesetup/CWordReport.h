@@ -25,7 +25,9 @@
 // the share runs down), and once that is below kLeastFigurePixels the budget is spent. A spent
 // budget ends the export with its own message. A bitmap named again is not decoded again (and
 // the document holds it once); a figure list named again, however it is spelt, is not drawn
-// again (the figures kept hold kCachedFigurePixels at most).
+// again (the figures kept hold kCachedFigurePixels at most). A bitmap that the preview's load
+// of the same print file decoded (UsePicturesOf) is taken from it, not decoded again: it is
+// charged its bytes once, as it is stored.
 
 #include <QHash>
 #include <QString>
@@ -83,6 +85,10 @@ class CWordReport {
     // Owner window of the messages.
     QWidget* hWnd = nullptr;
 
+    // The pictures a load of the print file decoded, used instead of decoding them again (null:
+    // none); `load` must outlive Run.
+    void UsePicturesOf(const preview::LoadCache* load) { m_loaded = load; }
+
     // The whole export. True when the document was written from the whole print file and
     // handed over; false after any message.
     bool Run(const QString& PrintFileName);
@@ -91,6 +97,8 @@ class CWordReport {
     WordExportFault LastFault() const { return m_fault; }
     // The budget of the last run, for the cost tests.
     const preview::WorkBudget& Budget() const { return m_budget; }
+    // Its pictures of the last run, for the cost tests.
+    const preview::LoadCache& Pictures() const { return m_pictures; }
 
     // Settings as the last run read them, for tests.
     const QString& BodyFontName() const { return m_bodyFontName; }
@@ -147,6 +155,8 @@ class CWordReport {
     preview::WorkBudget m_budget;
     // files of this run: each picture decoded and each figure list drawn once
     preview::LoadCache m_pictures;
+    // the preview's load, whose pictures are taken
+    const preview::LoadCache* m_loaded = nullptr;
     preview::LoadCache m_figureFiles;        // figure lists, data and definitions, read once
     QHash<QString, FigureBitmap> m_figures;  // by list file, kCachedFigurePixels at most
     std::size_t m_figurePixels = 0;
@@ -154,13 +164,14 @@ class CWordReport {
 };
 
 // The entry point of the preview window's Word tool: the export of the print file into a new
-// document, opened with the desktop's program.
+// document, opened with the desktop's program. `loaded`: the pictures the preview's load of
+// it decoded (CWordReport::UsePicturesOf).
 void exportWord(QWidget* parent, UiServices& ui, const WordExportPaths& paths,
-                const QString& printFileName);
+                const QString& printFileName, const preview::LoadCache* loaded = nullptr);
 
 // The same export written to `outputPath` (replaced atomically) and not opened; no messages.
 // False when the export or the write failed.
 bool exportWordToFile(const WordExportPaths& paths, const QString& printFileName,
-                      const QString& outputPath);
+                      const QString& outputPath, const preview::LoadCache* loaded = nullptr);
 
 }  // namespace word

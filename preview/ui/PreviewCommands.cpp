@@ -127,7 +127,8 @@ PreviewCommands::PreviewCommands(frmPreview& window, PreviewControl& control, Ui
         paths.previewIniPath = QString::fromStdString(context.iniPath);
         paths.printFileFolder = context.printFileFolder;
         paths.programFolder = context.programFolder;
-        word::exportWord(&m_window, m_ui, paths, m_window.UsrPreviewFile);
+        word::exportWord(&m_window, m_ui, paths, m_window.UsrPreviewFile,
+                         &m_window.document().loadCache());
     };
     // Printing asks for the printer and the page range first.
     if (auto* pageControl = dynamic_cast<PageControl*>(&m_control))

@@ -200,6 +200,34 @@ TEST(WordExportCost, AFigureSpeltManyWaysIsReadAndDrawnOnce) {
               many.budget.input() - once.budget.input());
 }
 
+// Handed the load's cache, the export places the pictures the load decoded (the same pixels,
+// charged their bytes once as they are stored) and decodes only the one the load did not.
+TEST(WordExportCost, ThePicturesOfTheLoadAreNotDecodedAgain) {
+    ScratchFolder folder;
+    const QString dir = QString::fromStdString(folder.path());
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    std::string print;
+    for (const char* name : {"a.png", "b.png"}) {
+        picture.save(dir + "/" + name);
+        print += "?BM;000;000;020;015;" + folder.file(name) + "\n";
+    }
+    ScratchFolder::write(folder.file("print.txt"), print);
+    preview::LoadCache load;
+    load.clear();
+    load.planPictures(print, dir + "/", dir + "/app");
+    const QImage a = load.picture(dir + "/a.png", QSizeF(20, 15));
+    RecordingWordDocument doc;
+    FakeWordDesktop desktop;
+    CWordReport report(doc, desktop, nullptr, {dir + "/Preview.ini", dir, dir + "/app"});
+    report.UsePicturesOf(&load);
+    ASSERT_TRUE(report.Run(dir + "/print.txt"));
+    EXPECT_EQ(report.Pictures().pictureDecodes(), 1u);
+    EXPECT_EQ(doc.pictureKeys.size(), 2u);
+    EXPECT_TRUE(doc.pictureKeys.count(a.cacheKey()));
+    EXPECT_GE(report.Budget().count(Work::PictureByte), 2u * std::uint64_t(a.sizeInBytes()));
+}
+
 // A failed export leaves the old file whole.
 TEST(WordExportCost, AFailedExportLeavesTheOldFile) {
     FileExport e;
