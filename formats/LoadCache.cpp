@@ -178,8 +178,10 @@ void LoadCache::planPictures(std::string_view printFile, const QString& printFil
     PrintFileLines lines(printFile);
     std::string_view line;
     while (byName.size() < kMaxPlannedNames && lines.next(line)) {
-        for (std::size_t i = 0; i < line.size(); i += cp932::isDoubleByteAt(line, i) ? 2 : 1) {
-            if (line[i] != '?' || i + 2 >= line.size()) continue;
+        // A "?" is never the second byte of a double-byte character: every one found starts one.
+        for (std::size_t i = line.find('?'); i != std::string_view::npos;
+             i = line.find('?', i + 1)) {
+            if (i + 2 >= line.size()) break;
             const PrintCommand code = PrintCommandOf(line[i + 1], line[i + 2]);
             // Both take the rest of the line.
             if (code == PrintCommand::Figure) break;
@@ -297,7 +299,8 @@ const LoadCache::Entry<Value>& LoadCache::lookUp(Shelf<Value>& shelf, const std:
     auto it = shelf.files.find(key);
     // A file read is charged its bytes; one known already, the look-up (a stat and a hash).
     const bool known = it != shelf.files.end();
-    if (!(known ? budget().charge(Work::Item, kVisitItems) : budget().charge(Work::FileByte, bytes))) {
+    if (!(known ? budget().charge(Work::Item, kVisitItems)
+                : budget().charge(Work::FileByte, bytes))) {
         m_budgetExceeded = true;
         return kSpent;
     }

@@ -84,10 +84,9 @@ class WorkBudget {
     // Raises the limit for `bytes` of input read (saturating).
     void grantInput(std::uint64_t bytes) {
         const std::uint64_t room = kUnlimited - m_limit;
-        const std::uint64_t grant =
-            kUnitsPerInputByte == 0 || bytes <= room / kUnitsPerInputByte
-                ? bytes * kUnitsPerInputByte
-                : room;
+        const std::uint64_t grant = kUnitsPerInputByte == 0 || bytes <= room / kUnitsPerInputByte
+                                        ? bytes * kUnitsPerInputByte
+                                        : room;
         m_limit += grant;
         m_input += bytes;
     }

@@ -419,8 +419,8 @@ std::size_t IniFile::writeStrings(const std::vector<Entry>& entries) {
         for (const Entry& entry : entries) {
             if (!doc.setValue(entry.section, entry.key, entry.value)) ++refused;
         }
-        written = refused < entries.size() &&
-                  ((file.ok() && doc.bytes() == file.bytes) || replaceIniFile(m_path, doc.bytes()).ok());
+        written = refused < entries.size() && ((file.ok() && doc.bytes() == file.bytes) ||
+                                               replaceIniFile(m_path, doc.bytes()).ok());
     }
     if (!written && lock.created()) ::unlink(m_path.c_str());
     return written ? refused : entries.size();

@@ -194,9 +194,9 @@ FigureBitmap DrawFigureBitmap(const QString& listPath, const QString& definition
     FigureBitmap out;
     preview::LoadCache* files = allowance.files;
     FigureList list;
-    if (const auto r = files ? files->ReadFigureListFile(listPath.toStdString(), list,
-                                                         kFigureListEntries)
-                             : ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries);
+    if (const auto r =
+            files ? files->ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries)
+                  : ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries);
         !r.ok()) {
         out.fault = Describe(listPath, r);
         return out;

@@ -15,8 +15,8 @@ thread_local int t_defaultLevel = Z_DEFAULT_COMPRESSION;
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
     if (level == Z_DEFAULT_COMPRESSION) level = t_defaultLevel;
     constexpr int kDefaultMemLevel = 8;
-    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, kDefaultMemLevel,
-                         Z_DEFAULT_STRATEGY, version, streamSize);
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, kDefaultMemLevel, Z_DEFAULT_STRATEGY,
+                         version, streamSize);
 }
 
 namespace preview {
@@ -25,6 +25,8 @@ DeflateLevelScope::DeflateLevelScope(int level) : m_previous(t_defaultLevel) {
     t_defaultLevel = level < 0 ? Z_DEFAULT_COMPRESSION : std::min(level, 9);
 }
 
-DeflateLevelScope::~DeflateLevelScope() { t_defaultLevel = m_previous; }
+DeflateLevelScope::~DeflateLevelScope() {
+    t_defaultLevel = m_previous;
+}
 
 }  // namespace preview

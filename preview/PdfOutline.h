@@ -4,10 +4,10 @@
 //
 // finishPdf reads a PDF from memory and writes it back to memory with every stream decoded and
 // then compressed (compress) or left uncompressed; a file with compressed streams and no bold
-// pass is kept as it is (not even read when the caller knows that no bold pass was drawn). The outline (bookmarks) follows as an update of that file, written as
-// text so that its memory is that of its text. Text drawn with the alpha kBoldPassAlpha (the
-// second pass of simulated bold) becomes opaque and is marked as standing for no text, so that
-// the text layer holds bold text once.
+// pass is kept as it is (not even read when the caller knows that no bold pass was drawn). The
+// outline (bookmarks) follows as an update of that file, written as text so that its memory is that
+// of its text. Text drawn with the alpha kBoldPassAlpha (the second pass of simulated bold) becomes
+// opaque and is marked as standing for no text, so that the text layer holds bold text once.
 
 #include <functional>
 #include <string>

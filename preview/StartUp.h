@@ -61,8 +61,8 @@ StartUpPlan PlanStartUp(const ParsedCommandLine& commandLine, std::string_view l
                         std::string_view programFolder);
 
 // The start before the window opens: plans the paths, creates the per-user folder with its
-// parents when the settings lie there (failures ignored) and writes the factory Preview.ini when there is no
-// file at the settings path (an existing one is never rewritten).
+// parents when the settings lie there (failures ignored) and writes the factory Preview.ini when
+// there is no file at the settings path (an existing one is never rewritten).
 StartUpPlan PrepareStartUp(const ParsedCommandLine& commandLine, std::string_view localDataFolder,
                            std::string_view programFolder);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/FileFailure.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Numeric.h"
 #include "foundation/ui/AboutBox.h"
@@ -20,7 +21,6 @@
 #include "pagesetup/CWordReport.h"
 #include "pagesetup/ExportOptionForms.h"
 #include "pagesetup/PageSetupForm.h"
-#include "formats/FileFailure.h"
 #include "preview/PageControl.h"
 #include "preview/PreviewTexts.h"
 #include "preview/ui/FrmPreview.h"

@@ -340,8 +340,9 @@ TEST_F(CostBudget, ordinaryDocumentsLoadWholeWithinTheirShareOfEachByte) {
         for (int k = 1; k <= 1000; ++k) {
             data += std::to_string(k) + ", " + std::to_string(k % 50) + ".000000, " +
                     std::to_string(k / 50) + ".000000\r\n";
-            if (k > 1) lines += std::to_string(k) + ", " + std::to_string(k - 1) + ", " +
-                                std::to_string(k) + ", 1\r\n";
+            if (k > 1)
+                lines += std::to_string(k) + ", " + std::to_string(k - 1) + ", " +
+                         std::to_string(k) + ", 1\r\n";
         }
         data = cp932::fromUtf8(data + "END\r\n線分情報\r\n" + lines + "END\r\n");
         for (int p = 0; p < 20; ++p) {
@@ -397,7 +398,8 @@ TEST_F(CostBudget, ordinaryDocumentsLoadWholeWithinTheirShareOfEachByte) {
 TEST_F(CostBudget, anRtfOfPageBreaksStopsAtTheLastPage) {
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
-    const LoadOutcome outcome = load("pages.rtf", "{\\rtf1\\ansi " + repeat("\\page", 1'000'000) + "}");
+    const LoadOutcome outcome =
+        load("pages.rtf", "{\\rtf1\\ansi " + repeat("\\page", 1'000'000) + "}");
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(outcome.truncatedAtPage, int(PageModelLimits::maxPages));
     if (kPeakMemoryMeasured) {

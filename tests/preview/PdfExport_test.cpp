@@ -2,6 +2,7 @@
 #include "preview/PdfExport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 #include "PageControlFixture.h"
 #include "preview/PdfDeflate.h"
