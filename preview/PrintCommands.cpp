@@ -44,7 +44,8 @@ double twipsToMm(int twips) {
 
 bool PrintFileLoader::execPrintCommand(std::string_view line, std::size_t& i) {
     if (line[i] == '\x0C') {
-        flushRun();
+        recordAll();
+        m_afterBlank = false;
         formFeed();
         ++i;
         return true;
@@ -53,7 +54,14 @@ bool PrintFileLoader::execPrintCommand(std::string_view line, std::size_t& i) {
     if (line[i] != '?' || i + 2 >= line.size()) return false;
     const PrintCommand code = PrintCommandOf(line[i + 1], line[i + 2]);
     if (code == PrintCommand::None) return false;
-    flushRun();
+    // What tags or draws comes after the text before it; the rest only changes the font.
+    const bool marks = code == PrintCommand::Heading1 || code == PrintCommand::Heading2 ||
+                       code == PrintCommand::Figure || code == PrintCommand::Bitmap;
+    if (marks) {
+        recordAll();
+    } else {
+        closePiece();
+    }
     m_control.setCurrentX(m_cursor.curX);
     std::size_t length = 3;
     switch (code) {

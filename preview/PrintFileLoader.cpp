@@ -17,9 +17,10 @@ namespace {
 // the font that holds the system's own characters.
 constexpr const char* kPlaceholderFont = "QMX外字";
 
-// Characters of a line that go to the control as one text at most: a long line is laid out in
-// runs of this size, so the loader holds a few bytes per byte of the file.
-constexpr std::size_t kMaxRunUnits = 4096;
+// Characters of a line held back from the control at most (far more than a line holds at any
+// sensible size): beyond it the pending text is handed over, so the loader holds a few bytes
+// per byte of the file.
+constexpr std::size_t kMaxPendingCells = 4096;
 
 // The cursor stops at the model's largest coordinate: a line of a hundred million characters
 // (or as many lines without a page break) cannot overflow it.
@@ -27,6 +28,10 @@ int advanced(int position, int by) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(position) + by,
                                                   -PageModelLimits::maxCoordinate,
                                                   PageModelLimits::maxCoordinate));
+}
+
+bool isBlank(std::string_view character) {
+    return character == " " || character == "\x81\x40";
 }
 
 bool isPlaceholder(std::string_view bytes) {
@@ -42,7 +47,7 @@ PrintFileLoader::PrintFileLoader(PreviewDocument& document, FigureDrawer drawFig
       m_control(document.control()),
       m_cursor(document.cursor()),
       m_drawFigure(std::move(drawFigure)) {
-    m_runAdvances.reserve(256);
+    m_cells.reserve(256);
 }
 
 void PrintFileLoader::begin() {
@@ -65,7 +70,9 @@ void PrintFileLoader::begin() {
 }
 
 void PrintFileLoader::pageBegun() {
-    m_pageBottom = m_control.paperSizeTwips().height() - m_control.marginBottom();
+    const QSize paper = m_control.paperSizeTwips();
+    m_pageBottom = paper.height() - m_control.marginBottom();
+    m_rightLimit = paper.width() - m_control.marginRight();
     m_pageMarked = false;
 }
 
@@ -92,13 +99,12 @@ void PrintFileLoader::continueOnNewPage() {
     m_control.setCurrentY(m_cursor.curY + offset);
 }
 
-bool PrintFileLoader::printsSomething(std::string_view bytes) const {
-    if (m_underline) return !bytes.empty();
+bool PrintFileLoader::printsSomething(std::string_view bytes, bool underline) {
+    if (underline) return !bytes.empty();
     // Half-width and full-width blanks print nothing.
     for (std::size_t k = 0; k < bytes.size();) {
         const std::size_t length = cp932::isDoubleByteAt(bytes, k) ? 2 : 1;
-        const std::string_view character = bytes.substr(k, length);
-        if (character != " " && character != "\x81\x40") return true;
+        if (!isBlank(bytes.substr(k, length))) return true;
         k += length;
     }
     return false;
@@ -130,9 +136,9 @@ void PrintFileLoader::layOutLine(std::string_view line) {
     m_control.setCurrentX(m_cursor.curX);
     m_control.setCurrentY(m_cursor.curY);
     m_lineHeightOverride = false;
-    m_runLine = line;
-    m_runBegin = m_runEnd = 0;
-    m_runAdvances.clear();
+    m_line = line;
+    m_afterBlank = false;
+    m_wordCell = kNoWord;
 
     std::size_t i = 0;
     while (i < line.size() && !m_stopped) {
@@ -144,34 +150,159 @@ void PrintFileLoader::layOutLine(std::string_view line) {
         const std::size_t length = doubleByte ? 2 : 1;
         const int advance = advanceFor(doubleByte);
         const std::string_view character = line.substr(i, length);
-        const bool visible = printsSomething(character);
-        if (visible && lineOverflows()) {
+        const bool passesMargin =
+            static_cast<long long>(m_cursor.curX) + advance > m_rightLimit;
+        if (isBlank(character)) {
+            m_afterBlank = true;
+            if (passesMargin) {
+                closePiece();
+                m_cursor.curX = advanced(m_cursor.curX, advance);
+                i += length;
+                continue;
+            }
+        } else {
+            if (std::exchange(m_afterBlank, false)) {
+                m_wordCell = m_cells.size();
+                m_wordByte = i;
+                m_wordX = m_cursor.curX;
+            }
+            if (passesMargin && m_cursor.curX > m_cursor.leftX) {
+                wrapLine(advance);
+                if (m_stopped) break;
+            }
+        }
+        if (printsSomething(character) && lineOverflows()) {
             continueOnNewPage();
             if (m_stopped) break;
         }
-        if (isPlaceholder(character)) {
-            printPlaceholder(character, advance);
-        } else {
-            if (m_runAdvances.empty()) {
-                m_runBegin = i;
-                m_runX = m_cursor.curX;
-            }
-            m_runEnd = i + length;
-            m_runAdvances.push_back(advance);
-            m_runVisible = m_runVisible || visible;
-            if (m_runAdvances.size() >= kMaxRunUnits) {
-                flushRun();
-                m_stopped = m_doc.documentFull();
-            }
+        addCharacter(i, length, advance, isPlaceholder(character));
+        if (m_cells.size() >= kMaxPendingCells) {
+            recordAll();
+            m_stopped = m_doc.documentFull();
         }
         m_cursor.curX = advanced(m_cursor.curX, advance);
         i += length;
     }
-    flushRun();
+    recordAll();
     m_stopped = m_stopped || m_doc.documentFull();
     m_control.setCurrentX(m_cursor.curX);
     m_cursor.curY =
         advanced(m_cursor.curY, m_lineHeightOverride ? MmToTwips(m_lineHeightMm) : m_lineAdvance);
+}
+
+void PrintFileLoader::wrapLine(int advance) {
+    const int leftX = m_cursor.leftX;
+    if (m_wordCell != kNoWord && m_wordX > leftX) {
+        // The word moves whole; the blanks before it stay at the end of this line.
+        const int shift = leftX - m_wordX;
+        recordBefore(m_wordCell, m_wordByte, m_wordX);
+        for (PendingPiece& piece : m_pieces) piece.x += shift;
+        m_cursor.curX += shift;
+        nextLine();
+        if (lineOverflows()) continueOnNewPage();
+        if (m_stopped) return;
+    }
+    if (static_cast<long long>(m_cursor.curX) + advance > m_rightLimit &&
+        m_cursor.curX > leftX) {
+        // A word longer than the whole line breaks at the margin.
+        recordAll();
+        m_cursor.curX = leftX;
+        nextLine();
+    }
+    m_wordCell = kNoWord;
+}
+
+void PrintFileLoader::nextLine() {
+    const int offset = m_control.currentY() - m_cursor.curY;
+    m_cursor.curY = advanced(m_cursor.curY, m_lineAdvance);
+    m_control.setCurrentY(m_cursor.curY + offset);
+}
+
+void PrintFileLoader::addCharacter(std::size_t at, std::size_t length, int advance,
+                                   bool placeholder) {
+    if (placeholder) closePiece();
+    if (m_pieces.empty() || !m_pieces.back().open) {
+        PendingPiece piece;
+        piece.begin = at;
+        piece.firstCell = m_cells.size();
+        piece.x = m_cursor.curX;
+        piece.yOffset = m_control.currentY() - m_cursor.curY;
+        piece.font = m_control.font();
+        if (placeholder) piece.font.name = QString::fromUtf8(kPlaceholderFont);
+        piece.open = !placeholder;
+        m_pieces.push_back(std::move(piece));
+    }
+    PendingPiece& piece = m_pieces.back();
+    piece.end = at + length;
+    ++piece.cells;
+    m_cells.push_back(advance);
+}
+
+void PrintFileLoader::recordBefore(std::size_t cell, std::size_t byte, int x) {
+    m_wordCell = kNoWord;
+    if (m_pieces.empty()) return;
+    const FontSpec font = m_control.font();
+    const int currentX = m_control.currentX(), currentY = m_control.currentY();
+    std::size_t done = 0;
+    for (; done < m_pieces.size() && m_pieces[done].firstCell < cell; ++done) {
+        PendingPiece& piece = m_pieces[done];
+        const std::size_t cells = std::min(piece.cells, cell - piece.firstCell);
+        if (cells == piece.cells) {
+            recordPiece(piece, piece.end, cells);
+            continue;
+        }
+        // The cut falls inside this piece: its rest stays pending.
+        recordPiece(piece, byte, cells);
+        piece.begin = byte;
+        piece.firstCell += cells;
+        piece.cells -= cells;
+        piece.x = x;
+        break;
+    }
+    m_pieces.erase(m_pieces.begin(), m_pieces.begin() + static_cast<std::ptrdiff_t>(done));
+    m_cells.erase(m_cells.begin(), m_cells.begin() + static_cast<std::ptrdiff_t>(cell));
+    for (PendingPiece& piece : m_pieces) piece.firstCell -= cell;
+    m_control.setFont(font);
+    m_control.setCurrentX(currentX);
+    m_control.setCurrentY(currentY);
+}
+
+void PrintFileLoader::recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells) {
+    const std::string_view bytes = m_line.substr(piece.begin, end - piece.begin);
+    const bool visible = printsSomething(bytes, piece.font.underline);
+    // A piece that starts right of the paper (either way up) is not recorded: not decoded
+    // either; nor are blanks past the bottom margin.
+    const QSize paper = m_control.paperSizeTwips();
+    if (piece.x > std::max(paper.width(), paper.height()) || (!visible && lineOverflows())) {
+        return;
+    }
+    m_control.setFont(piece.font);
+    m_control.setCurrentX(piece.x);
+    m_control.setCurrentY(m_cursor.curY + piece.yOffset);
+    const std::span<const int> advances(m_cells.data() + piece.firstCell, cells);
+    QString text = decode(bytes);
+    m_pageMarked = m_pageMarked || visible;
+    if (static_cast<std::size_t>(text.size()) == cells) {
+        m_control.printTextOnGrid(text, advances);
+        return;
+    }
+    // Bytes that are not valid CP932 decode to more or fewer units than characters: decode
+    // character by character and give each its cell.
+    text.clear();
+    std::vector<int> units;
+    std::size_t at = 0;
+    for (const int advance : advances) {
+        const std::size_t length = cp932::isDoubleByteAt(bytes, at) ? 2 : 1;
+        const QString one = decode(bytes.substr(at, length));
+        text += one;
+        for (qsizetype k = 0; k < one.size(); ++k) units.push_back(k == 0 ? advance : 0);
+        at += length;
+    }
+    m_control.printTextOnGrid(text, units);
+}
+
+QString PrintFileLoader::decode(std::string_view bytes) {
+    return QString::fromStdString(m_decoder.toUtf8(bytes));
 }
 
 int PrintFileLoader::advanceFor(bool doubleByte) const {
@@ -179,54 +310,6 @@ int PrintFileLoader::advanceFor(bool doubleByte) const {
     if (standard) return doubleByte ? m_widePitch : m_narrowPitch;
     if (m_curSize100 > m_size0x100) return doubleByte ? 2 * m_widePitch : m_widePitch;
     return m_narrowPitch;
-}
-
-void PrintFileLoader::flushRun() {
-    const bool visible = std::exchange(m_runVisible, false);
-    if (m_runAdvances.empty()) return;
-    // A run that starts right of the paper (either way up) is not recorded: not decoded either;
-    // nor are blanks past the bottom margin.
-    const QSize paper = m_control.paperSizeTwips();
-    if (m_runX > std::max(paper.width(), paper.height()) || (!visible && lineOverflows())) {
-        m_runAdvances.clear();
-        return;
-    }
-    const std::string_view bytes = m_runLine.substr(m_runBegin, m_runEnd - m_runBegin);
-    m_control.setCurrentX(m_runX);
-    QString text = decode(bytes);
-    m_pageMarked = m_pageMarked || visible;
-    if (static_cast<std::size_t>(text.size()) == m_runAdvances.size()) {
-        m_control.printTextOnGrid(text, m_runAdvances);
-    } else {
-        // Bytes that are not valid CP932 decode to more or fewer units than characters:
-        // decode character by character and give each its cell.
-        text.clear();
-        std::vector<int> advances;
-        std::size_t at = 0;
-        for (const int advance : m_runAdvances) {
-            const std::size_t length = cp932::isDoubleByteAt(bytes, at) ? 2 : 1;
-            const QString one = decode(bytes.substr(at, length));
-            text += one;
-            for (qsizetype k = 0; k < one.size(); ++k) advances.push_back(k == 0 ? advance : 0);
-            at += length;
-        }
-        m_control.printTextOnGrid(text, advances);
-    }
-    m_runAdvances.clear();
-}
-
-QString PrintFileLoader::decode(std::string_view bytes) {
-    return QString::fromStdString(m_decoder.toUtf8(bytes));
-}
-
-void PrintFileLoader::printPlaceholder(std::string_view bytes, int advance) {
-    flushRun();
-    m_control.setCurrentX(m_cursor.curX);
-    m_control.setFontName(QString::fromUtf8(kPlaceholderFont));
-    const int advances[1] = {advance};
-    m_control.printTextOnGrid(decode(bytes), advances);
-    m_control.setFontName(m_bodyFontName);
-    m_pageMarked = true;
 }
 
 void PrintFileLoader::setSize(double points) {

@@ -21,6 +21,13 @@
 // goes with the figure. Blank lines past the bottom margin print nothing and start no page,
 // and on a page where nothing is printed yet the line or figure moves up to the page's top
 // instead, so no page is left empty.
+//
+// Nothing passes the right margin: a character that would goes on at the left margin of the
+// next line, in the font, size and height it had. The line breaks after the last blank before
+// that character, so the word that began there moves whole; only a word that already began at
+// the left margin breaks at the margin. Blanks that would pass the margin are left out. So
+// that a word can still move, the text of a line reaches the control only when the line ends,
+// breaks, or meets a command that draws or tags ("?R1", "?R2", "?FG", "?BM", a form feed).
 
 #include <QString>
 #include <functional>
@@ -33,6 +40,17 @@
 #include "preview/PreviewDocument.h"
 
 namespace preview {
+
+// Characters [begin, end) of the line with their cells [firstCell, firstCell + cells), the
+// first at x, all at CurY + yOffset in one font.
+struct PendingPiece {
+    std::size_t begin = 0, end = 0;
+    std::size_t firstCell = 0, cells = 0;
+    int x = 0;
+    int yOffset = 0;
+    FontSpec font;
+    bool open = true;  // the next character in the same font joins it
+};
 
 class PrintFileLoader {
   public:
@@ -63,7 +81,10 @@ class PrintFileLoader {
     // margin.
     bool lineOverflows() const;
     // The bytes hold a character that leaves a mark (blanks do when underlined).
-    bool printsSomething(std::string_view bytes) const;
+    bool printsSomething(std::string_view bytes) const {
+        return printsSomething(bytes, m_underline);
+    }
+    static bool printsSomething(std::string_view bytes, bool underline);
     // Goes on with the current line at the top of a new page (of this one while nothing is
     // printed on it), in the font it had.
     void continueOnNewPage();
@@ -87,9 +108,21 @@ class PrintFileLoader {
     void measureBaseCharMetrics();
     void measureCurrentCharHeight();
     int advanceFor(bool doubleByte) const;
-    void appendToRun(std::string_view bytes, int advance);
-    void flushRun();
-    void printPlaceholder(std::string_view bytes, int advance);
+    // Adds a character of the line to the pending text (a placeholder in its own piece).
+    void addCharacter(std::size_t at, std::size_t length, int advance, bool placeholder);
+    // The next character begins a new piece.
+    void closePiece() {
+        if (!m_pieces.empty()) m_pieces.back().open = false;
+    }
+    // Hands the pending text before cell `cell` (byte `byte` of the line, at x `x`) to the
+    // control; what follows stays pending, from x on.
+    void recordBefore(std::size_t cell, std::size_t byte, int x);
+    void recordAll() { recordBefore(m_cells.size(), m_line.size(), m_cursor.curX); }
+    void recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells);
+    // The character of `advance` at CurX would pass the right margin: goes on at the left
+    // margin of the next line, taking the word begun after the last blank along.
+    void wrapLine(int advance);
+    void nextLine();
     QString decode(std::string_view bytes);
 
     PreviewDocument& m_doc;
@@ -109,13 +142,18 @@ class PrintFileLoader {
     std::size_t m_lineNumber = 0;
     std::size_t m_keptFigureLine = 0;  // line number of a figure kept below its heading (1-based)
     bool m_underline = false;          // blanks are visible while underlined
-    bool m_runVisible = false;         // the run holds a visible character
     double m_lineHeightMm = 0;
-    // Run being collected: bytes of the line and the advance of each UTF-16 unit.
-    std::string_view m_runLine;
-    std::size_t m_runBegin = 0, m_runEnd = 0;
-    int m_runX = 0;
-    std::vector<int> m_runAdvances;
+    // Pending text of the current line: pieces of one font and height, and the advance of
+    // each of their characters.
+    std::string_view m_line;
+    std::vector<PendingPiece> m_pieces;
+    std::vector<int> m_cells;
+    int m_rightLimit = 0;  // the paper's width less its right margin
+    // The word after the last blank of the line: its first cell, byte and x.
+    static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
+    bool m_afterBlank = false;
+    std::size_t m_wordCell = kNoWord, m_wordByte = 0;
+    int m_wordX = 0;
     cp932::Decoder m_decoder;
     bool m_stopped = false;
 };
