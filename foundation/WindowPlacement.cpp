@@ -40,3 +40,10 @@ std::int32_t PlaceMainWindowOnAxis(std::int32_t stored, std::int32_t screenTwips
                                    std::int32_t windowTwips) {
     return (stored < 1 || stored >= screenTwips) ? centred(screenTwips, windowTwips) : stored;
 }
+
+std::int32_t PlaceWholeWindowOnAxis(std::int32_t stored, std::int32_t screenTwips,
+                                    std::int32_t windowTwips) {
+    if (std::int64_t{stored} + std::int64_t{windowTwips} > std::int64_t{screenTwips})
+        return centred(screenTwips, windowTwips);
+    return PlaceMainWindowOnAxis(stored, screenTwips, windowTwips);
+}

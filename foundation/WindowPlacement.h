@@ -17,3 +17,8 @@ std::int32_t PlaceOnAxis(std::int32_t stored, std::int32_t screenTwips, std::int
 // The main window's rule: also centred when the stored value is at or beyond the screen size.
 std::int32_t PlaceMainWindowOnAxis(std::int32_t stored, std::int32_t screenTwips,
                                    std::int32_t windowTwips);
+
+// The preview window's rule: the main window's, and also centred when the window would reach
+// past the screen's far edge, so that a window no larger than the screen opens whole on it.
+std::int32_t PlaceWholeWindowOnAxis(std::int32_t stored, std::int32_t screenTwips,
+                                    std::int32_t windowTwips);

@@ -141,14 +141,17 @@ void frmPreview::restorePlacement() {
     const char* section = ini_keys::Window;
     const int width = profile.GetValueLong(ini, section, "Width");
     const int height = profile.GetValueLong(ini, section, "Height");
-    if (width > 0) resize(TwipsToPixels(width, dpiX), this->height());
-    if (height > 0) resize(this->width(), TwipsToPixels(height, dpiY));
-    const int top = PlaceOnAxis(profile.GetValueLong(ini, section, "Top"),
-                                PixelsToTwips(screen->geometry().height(), dpiY),
-                                PixelsToTwips(frameGeometry().height(), dpiY));
-    const int left = PlaceOnAxis(profile.GetValueLong(ini, section, "Left"),
-                                 PixelsToTwips(screen->geometry().width(), dpiX),
-                                 PixelsToTwips(frameGeometry().width(), dpiX));
+    // No larger than the screen, and wholly on it.
+    const QSize screenSize = screen->geometry().size();
+    if (width > 0) resize(std::min(TwipsToPixels(width, dpiX), screenSize.width()), this->height());
+    if (height > 0)
+        resize(this->width(), std::min(TwipsToPixels(height, dpiY), screenSize.height()));
+    const int top = PlaceWholeWindowOnAxis(profile.GetValueLong(ini, section, "Top"),
+                                           PixelsToTwips(screenSize.height(), dpiY),
+                                           PixelsToTwips(frameGeometry().height(), dpiY));
+    const int left = PlaceWholeWindowOnAxis(profile.GetValueLong(ini, section, "Left"),
+                                            PixelsToTwips(screenSize.width(), dpiX),
+                                            PixelsToTwips(frameGeometry().width(), dpiX));
     move(TwipsToPixels(left, dpiX), TwipsToPixels(top, dpiY));
 }
 
