@@ -31,7 +31,9 @@ int advanced(int position, int by) {
 }
 
 bool isBlank(std::string_view character) {
-    return character == " " || character == "\x81\x40";
+    return character.size() == 1
+               ? character[0] == ' '
+               : character.size() == 2 && character[0] == '\x81' && character[1] == '\x40';
 }
 
 bool isPlaceholder(std::string_view bytes) {
@@ -138,7 +140,7 @@ void PrintFileLoader::layOutLine(std::string_view line) {
     m_lineHeightOverride = false;
     m_line = line;
     m_afterBlank = false;
-    m_wordCell = kNoWord;
+    m_wordCell = kNoCell;
 
     std::size_t i = 0;
     while (i < line.size() && !m_stopped) {
@@ -152,7 +154,8 @@ void PrintFileLoader::layOutLine(std::string_view line) {
         const std::string_view character = line.substr(i, length);
         const bool passesMargin =
             static_cast<long long>(m_cursor.curX) + advance > m_rightLimit;
-        if (isBlank(character)) {
+        const bool blank = isBlank(character);
+        if (blank) {
             m_afterBlank = true;
             if (passesMargin) {
                 closePiece();
@@ -171,11 +174,21 @@ void PrintFileLoader::layOutLine(std::string_view line) {
                 if (m_stopped) break;
             }
         }
-        if (printsSomething(character) && lineOverflows()) {
+        const bool visible = !blank || m_underline;
+        if (visible && lineOverflows()) {
             continueOnNewPage();
             if (m_stopped) break;
         }
-        addCharacter(i, length, advance, isPlaceholder(character));
+        const bool placeholder = isPlaceholder(character);
+        if (!placeholder && !m_pieces.empty() && m_pieces.back().open) {
+            PendingPiece& piece = m_pieces.back();
+            if (visible && piece.firstVisible == kNoCell) piece.firstVisible = m_cells.size();
+            piece.end = i + length;
+            ++piece.cells;
+            m_cells.push_back(advance);
+        } else {
+            addCharacter(i, length, advance, placeholder, visible);
+        }
         if (m_cells.size() >= kMaxPendingCells) {
             recordAll();
             m_stopped = m_doc.documentFull();
@@ -192,7 +205,7 @@ void PrintFileLoader::layOutLine(std::string_view line) {
 
 void PrintFileLoader::wrapLine(int advance) {
     const int leftX = m_cursor.leftX;
-    if (m_wordCell != kNoWord && m_wordX > leftX) {
+    if (m_wordCell != kNoCell && m_wordX > leftX) {
         // The word moves whole; the blanks before it stay at the end of this line.
         const int shift = leftX - m_wordX;
         recordBefore(m_wordCell, m_wordByte, m_wordX);
@@ -209,7 +222,7 @@ void PrintFileLoader::wrapLine(int advance) {
         m_cursor.curX = leftX;
         nextLine();
     }
-    m_wordCell = kNoWord;
+    m_wordCell = kNoCell;
 }
 
 void PrintFileLoader::nextLine() {
@@ -219,27 +232,24 @@ void PrintFileLoader::nextLine() {
 }
 
 void PrintFileLoader::addCharacter(std::size_t at, std::size_t length, int advance,
-                                   bool placeholder) {
-    if (placeholder) closePiece();
-    if (m_pieces.empty() || !m_pieces.back().open) {
-        PendingPiece piece;
-        piece.begin = at;
-        piece.firstCell = m_cells.size();
-        piece.x = m_cursor.curX;
-        piece.yOffset = m_control.currentY() - m_cursor.curY;
-        piece.font = m_control.font();
-        if (placeholder) piece.font.name = QString::fromUtf8(kPlaceholderFont);
-        piece.open = !placeholder;
-        m_pieces.push_back(std::move(piece));
-    }
-    PendingPiece& piece = m_pieces.back();
+                                   bool placeholder, bool visible) {
+    PendingPiece piece;
+    piece.begin = at;
     piece.end = at + length;
-    ++piece.cells;
+    piece.firstCell = m_cells.size();
+    piece.cells = 1;
+    piece.firstVisible = visible ? piece.firstCell : kNoCell;
+    piece.x = m_cursor.curX;
+    piece.yOffset = m_control.currentY() - m_cursor.curY;
+    piece.font = m_control.font();
+    if (placeholder) piece.font.name = QString::fromUtf8(kPlaceholderFont);
+    piece.open = !placeholder;
+    m_pieces.push_back(std::move(piece));
     m_cells.push_back(advance);
 }
 
 void PrintFileLoader::recordBefore(std::size_t cell, std::size_t byte, int x) {
-    m_wordCell = kNoWord;
+    m_wordCell = kNoCell;
     if (m_pieces.empty()) return;
     const FontSpec font = m_control.font();
     const int currentX = m_control.currentX(), currentY = m_control.currentY();
@@ -248,28 +258,31 @@ void PrintFileLoader::recordBefore(std::size_t cell, std::size_t byte, int x) {
         PendingPiece& piece = m_pieces[done];
         const std::size_t cells = std::min(piece.cells, cell - piece.firstCell);
         if (cells == piece.cells) {
-            recordPiece(piece, piece.end, cells);
+            recordPiece(piece, piece.end, cells, piece.firstVisible != kNoCell);
             continue;
         }
-        // The cut falls inside this piece: its rest stays pending.
-        recordPiece(piece, byte, cells);
+        // The cut falls inside this piece, before a word: its rest stays pending, and shows.
+        recordPiece(piece, byte, cells, piece.firstVisible < cell);
         piece.begin = byte;
-        piece.firstCell += cells;
+        piece.firstCell = piece.firstVisible = cell;
         piece.cells -= cells;
         piece.x = x;
         break;
     }
     m_pieces.erase(m_pieces.begin(), m_pieces.begin() + static_cast<std::ptrdiff_t>(done));
     m_cells.erase(m_cells.begin(), m_cells.begin() + static_cast<std::ptrdiff_t>(cell));
-    for (PendingPiece& piece : m_pieces) piece.firstCell -= cell;
+    for (PendingPiece& piece : m_pieces) {
+        piece.firstCell -= cell;
+        if (piece.firstVisible != kNoCell) piece.firstVisible -= cell;
+    }
     m_control.setFont(font);
     m_control.setCurrentX(currentX);
     m_control.setCurrentY(currentY);
 }
 
-void PrintFileLoader::recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells) {
+void PrintFileLoader::recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells,
+                                  bool visible) {
     const std::string_view bytes = m_line.substr(piece.begin, end - piece.begin);
-    const bool visible = printsSomething(bytes, piece.font.underline);
     // A piece that starts right of the paper (either way up) is not recorded: not decoded
     // either; nor are blanks past the bottom margin.
     const QSize paper = m_control.paperSizeTwips();

@@ -42,10 +42,13 @@
 namespace preview {
 
 // Characters [begin, end) of the line with their cells [firstCell, firstCell + cells), the
-// first at x, all at CurY + yOffset in one font.
+// first at x, all at CurY + yOffset in one font; firstVisible is the first cell that leaves a
+// mark (kNoCell: none).
+inline constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
 struct PendingPiece {
     std::size_t begin = 0, end = 0;
     std::size_t firstCell = 0, cells = 0;
+    std::size_t firstVisible = kNoCell;
     int x = 0;
     int yOffset = 0;
     FontSpec font;
@@ -108,8 +111,9 @@ class PrintFileLoader {
     void measureBaseCharMetrics();
     void measureCurrentCharHeight();
     int advanceFor(bool doubleByte) const;
-    // Adds a character of the line to the pending text (a placeholder in its own piece).
-    void addCharacter(std::size_t at, std::size_t length, int advance, bool placeholder);
+    // Begins a pending piece with a character of the line (a placeholder in a piece of its own).
+    void addCharacter(std::size_t at, std::size_t length, int advance, bool placeholder,
+                      bool visible);
     // The next character begins a new piece.
     void closePiece() {
         if (!m_pieces.empty()) m_pieces.back().open = false;
@@ -118,7 +122,7 @@ class PrintFileLoader {
     // control; what follows stays pending, from x on.
     void recordBefore(std::size_t cell, std::size_t byte, int x);
     void recordAll() { recordBefore(m_cells.size(), m_line.size(), m_cursor.curX); }
-    void recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells);
+    void recordPiece(const PendingPiece& piece, std::size_t end, std::size_t cells, bool visible);
     // The character of `advance` at CurX would pass the right margin: goes on at the left
     // margin of the next line, taking the word begun after the last blank along.
     void wrapLine(int advance);
@@ -150,9 +154,8 @@ class PrintFileLoader {
     std::vector<int> m_cells;
     int m_rightLimit = 0;  // the paper's width less its right margin
     // The word after the last blank of the line: its first cell, byte and x.
-    static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
     bool m_afterBlank = false;
-    std::size_t m_wordCell = kNoWord, m_wordByte = 0;
+    std::size_t m_wordCell = kNoCell, m_wordByte = 0;
     int m_wordX = 0;
     cp932::Decoder m_decoder;
     bool m_stopped = false;
