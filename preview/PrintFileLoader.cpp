@@ -152,8 +152,7 @@ void PrintFileLoader::layOutLine(std::string_view line) {
         const std::size_t length = doubleByte ? 2 : 1;
         const int advance = advanceFor(doubleByte);
         const std::string_view character = line.substr(i, length);
-        const bool passesMargin =
-            static_cast<long long>(m_cursor.curX) + advance > m_rightLimit;
+        const bool passesMargin = static_cast<long long>(m_cursor.curX) + advance > m_rightLimit;
         const bool blank = isBlank(character);
         if (blank) {
             m_afterBlank = true;
@@ -215,8 +214,7 @@ void PrintFileLoader::wrapLine(int advance) {
         if (lineOverflows()) continueOnNewPage();
         if (m_stopped) return;
     }
-    if (static_cast<long long>(m_cursor.curX) + advance > m_rightLimit &&
-        m_cursor.curX > leftX) {
+    if (static_cast<long long>(m_cursor.curX) + advance > m_rightLimit && m_cursor.curX > leftX) {
         // A word longer than the whole line breaks at the margin.
         recordAll();
         m_cursor.curX = leftX;

@@ -140,8 +140,10 @@ class FrmPreviewTest : public QObject {
             ScratchFolder dir;
             CreateDefaultIniFile(dir.file("Preview.ini"));
             const CPrivateProfile profile;
-            for (const auto& [key, value] : {std::pair{"Top", c.top}, {"Left", c.left},
-                                             {"Width", c.width}, {"Height", c.height}})
+            for (const auto& [key, value] : {std::pair{"Top", c.top},
+                                             {"Left", c.left},
+                                             {"Width", c.width},
+                                             {"Height", c.height}})
                 profile.SetValueString(dir.file("Preview.ini"), "Preview", key, value);
             FakeUiServices ui;
             PreviewProgram program =

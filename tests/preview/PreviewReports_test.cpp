@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -147,6 +148,39 @@ TEST_F(PreviewReports, LandscapeReportsKeepEveryLineAndFigureAboveTheBottomMargi
         EXPECT_GT(pages[1], pages[0]);
         EXPECT_EQ(items[0], items[1]);
     }
+}
+
+// At a larger body font the results report still prints every number and verdict of the
+// factory layout whole, and no text but the headers and footers leaves the page's body.
+TEST_F(PreviewReports, LargerBodyFontsKeepEveryNumberWholeWithinTheMargins) {
+    const std::string conditions = dir.file("c.prn"), results = dir.file("r.prn");
+    ASSERT_TRUE(writeReports(MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", conditions, results));
+    const QRegularExpression token(QStringLiteral("[-+]?\\d[\\d,.]*|OUT"));
+    std::multiset<QString> factory;
+    for (const char* size : {"10", "14", "16"}) {
+        SCOPED_TRACE(size);
+        CPrivateProfile().SetValueString(context.iniPath, "StdFont", "Size0", size);
+        PageControl control;
+        PreviewDocument document(control, context);
+        ASSERT_TRUE(document.LoadDocument(QString::fromStdString(results)).ok);
+        const PageDocument& doc = control.document();
+        std::multiset<QString> tokens;
+        for (const Page& page : doc.pages) {
+            const QRect body(1417, 1417, page.format.width - 2834, page.format.height - 2834);
+            for (const PageItem& item : page.items) {
+                const auto* run = std::get_if<TextRun>(&item);
+                const QRect box = itemBounds(doc, page, item);
+                if (!run || box.top() < body.top() || box.bottom() > body.bottom()) continue;
+                EXPECT_LE(box.right(), body.right());
+                const auto text =
+                    QString::fromStdU16String(page.text.substr(run->first, run->count));
+                for (const auto& match : token.globalMatch(text)) tokens.insert(match.captured());
+            }
+        }
+        if (factory.empty()) factory = tokens;
+        EXPECT_EQ(tokens, factory);
+    }
+    EXPECT_EQ(factory.count(QStringLiteral("OUT")), 2u);
 }
 
 }  // namespace
