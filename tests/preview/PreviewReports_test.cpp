@@ -150,8 +150,8 @@ TEST_F(PreviewReports, LandscapeReportsKeepEveryLineAndFigureAboveTheBottomMargi
     }
 }
 
-// At a larger body font the results report still prints every number and verdict of the
-// factory layout whole, and no text but the headers and footers leaves the page's body.
+// At 14 and 16 pt the results report prints every number and verdict of the factory layout
+// whole, and no text but the headers and footers leaves the page's body.
 TEST_F(PreviewReports, LargerBodyFontsKeepEveryNumberWholeWithinTheMargins) {
     const std::string conditions = dir.file("c.prn"), results = dir.file("r.prn");
     ASSERT_TRUE(writeReports(MIBROX_SOURCE_DIR "/bench/cases/quay.mbw", conditions, results));
@@ -163,18 +163,17 @@ TEST_F(PreviewReports, LargerBodyFontsKeepEveryNumberWholeWithinTheMargins) {
         PageControl control;
         PreviewDocument document(control, context);
         ASSERT_TRUE(document.LoadDocument(QString::fromStdString(results)).ok);
-        const PageDocument& doc = control.document();
         std::multiset<QString> tokens;
-        for (const Page& page : doc.pages) {
+        for (const Page& page : control.document().pages) {
             const QRect body(1417, 1417, page.format.width - 2834, page.format.height - 2834);
             for (const PageItem& item : page.items) {
                 const auto* run = std::get_if<TextRun>(&item);
-                const QRect box = itemBounds(doc, page, item);
+                const QRect box = itemBounds(control.document(), page, item);
                 if (!run || box.top() < body.top() || box.bottom() > body.bottom()) continue;
                 EXPECT_LE(box.right(), body.right());
-                const auto text =
+                const QString text =
                     QString::fromStdU16String(page.text.substr(run->first, run->count));
-                for (const auto& match : token.globalMatch(text)) tokens.insert(match.captured());
+                for (const auto& m : token.globalMatch(text)) tokens.insert(m.captured());
             }
         }
         if (factory.empty()) factory = tokens;

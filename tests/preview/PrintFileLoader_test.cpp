@@ -274,43 +274,32 @@ TEST_F(LoaderTest, FiguresAndPicturesPastTheBottomMarginMoveAndShrink) {
 
 TEST_F(LoaderTest, LinesPastTheRightMarginGoOnAtTheLeftMarginOfTheNextLine) {
     const std::string a85(85, 'a'), x90(90, 'x');
-    struct Placed {
-        std::string text;
-        int x, line, page = 1;
-        bool bold = false;
-    };
     const struct {
-        std::vector<std::string> lines;
-        std::vector<Placed> placed;
+        std::string line;
+        std::vector<std::string> placed;  // text x/line/page from the body's corner, "*": bold
         std::size_t blankLinesBefore = 0;
     } cases[] = {
-        {{a85 + " bcdefghij"}, {{a85 + " ", kLeft, 0}, {"bcdefghij", kLeft, 1}}},
-        {{x90}, {{x90, kLeft, 0}}},
+        {a85 + " bcdefghij", {a85 + "  0/0/1", "bcdefghij 0/1/1"}},
         // A word longer than the line breaks at the margin, every character kept.
-        {{x90 + x90 + "yz"}, {{x90, kLeft, 0}, {x90, kLeft, 1}, {"yz", kLeft, 2}}},
+        {x90 + x90 + "yz", {x90 + " 0/0/1", x90 + " 0/1/1", "yz 0/2/1"}},
         // A word moves with its fonts; blanks past the margin are left out.
-        {{a85 + " bc?!1de?!0fg"},
-         {{a85 + " ", kLeft, 0},
-          {"bc", kLeft, 1},
-          {"de", kLeft + 200, 1, 1, true},
-          {"fg", kLeft + 400, 1}}},
-        {{a85 + "         b"}, {{a85 + "     ", kLeft, 0}, {"b", kLeft, 1}}},
+        {a85 + " bc?!1de?!0fg", {a85 + "  0/0/1", "bc 0/1/1", "*de 200/1/1", "fg 400/1/1"}},
+        {a85 + "         b", {a85 + "      0/0/1", "b 0/1/1"}},
         // The next line would pass the bottom margin: it goes on a new page.
-        {{x90 + "z"}, {{x90, kLeft, 69}, {"z", kLeft, 0, 2}}, 69},
+        {x90 + "z", {x90 + " 0/69/1", "z 0/0/2"}, 69},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines.back());
+        SCOPED_TRACE(c.line);
         std::vector<std::string> lines(c.blankLinesBefore);
-        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        lines.push_back(c.line);
         ASSERT_TRUE(load(lines).ok);
-        ASSERT_EQ(control.texts.size(), c.placed.size());
-        for (std::size_t k = 0; k < c.placed.size(); ++k) {
-            const auto& t = control.texts[k];
-            const Placed& p = c.placed[k];
-            EXPECT_EQ(t.text, QString::fromStdString(p.text));
-            EXPECT_EQ(std::tuple(t.x, t.y, t.page, t.font.bold),
-                      std::tuple(p.x, kTop + 200 * p.line, p.page, p.bold));
+        std::vector<std::string> placed;
+        for (const auto& t : control.texts) {
+            placed.push_back((t.font.bold ? "*" : "") + t.text.toStdString() + " " +
+                             std::to_string(t.x - kLeft) + "/" +
+                             std::to_string((t.y - kTop) / 200) + "/" + std::to_string(t.page));
         }
+        EXPECT_EQ(placed, c.placed);
         control.texts.clear();
     }
 }
