@@ -22,12 +22,13 @@
 // and on a page where nothing is printed yet the line or figure moves up to the page's top
 // instead, so no page is left empty.
 //
-// Nothing passes the right margin: a character that would goes on at the left margin of the
-// next line, in the font, size and height it had. The line breaks after the last blank before
-// that character, so the word that began there moves whole; only a word that already began at
-// the left margin breaks at the margin. Blanks that would pass the margin are left out. So
-// that a word can still move, the text of a line reaches the control only when the line ends,
-// breaks, or meets a command that draws or tags ("?R1", "?R2", "?FG", "?BM", a form feed).
+// Nothing passes the right margin: a character that would pass it goes on at the left margin
+// of the next line, in the font, size and height it had. The line breaks after the last blank
+// before that character, so the word that began there moves whole; only a word that already
+// began at the left margin breaks at the margin. Blanks that would pass the margin are left
+// out. So that a word can still move, the text of a line reaches the control only when the
+// line ends, breaks, or meets a command that draws or tags ("?R1", "?R2", "?FG", "?BM", a form
+// feed).
 
 #include <QString>
 #include <functional>
