@@ -250,10 +250,15 @@ void PrintFileLoader::recordBefore(std::size_t cell, std::size_t byte, int x) {
     m_wordCell = kNoCell;
     if (m_pieces.empty()) return;
     const FontSpec font = m_control.font();
+    const FontSpec* inForce = &font;
     const int currentX = m_control.currentX(), currentY = m_control.currentY();
     std::size_t done = 0;
     for (; done < m_pieces.size() && m_pieces[done].firstCell < cell; ++done) {
         PendingPiece& piece = m_pieces[done];
+        if (!(piece.font == *inForce)) {
+            m_control.setFont(piece.font);
+            inForce = &piece.font;
+        }
         const std::size_t cells = std::min(piece.cells, cell - piece.firstCell);
         if (cells == piece.cells) {
             recordPiece(piece, piece.end, cells, piece.firstVisible != kNoCell);
@@ -273,7 +278,7 @@ void PrintFileLoader::recordBefore(std::size_t cell, std::size_t byte, int x) {
         piece.firstCell -= cell;
         if (piece.firstVisible != kNoCell) piece.firstVisible -= cell;
     }
-    m_control.setFont(font);
+    if (inForce != &font) m_control.setFont(font);
     m_control.setCurrentX(currentX);
     m_control.setCurrentY(currentY);
 }
@@ -287,7 +292,6 @@ void PrintFileLoader::recordPiece(const PendingPiece& piece, std::size_t end, st
     if (piece.x > std::max(paper.width(), paper.height()) || (!visible && lineOverflows())) {
         return;
     }
-    m_control.setFont(piece.font);
     m_control.setCurrentX(piece.x);
     m_control.setCurrentY(m_cursor.curY + piece.yOffset);
     const std::span<const int> advances(m_cells.data() + piece.firstCell, cells);
