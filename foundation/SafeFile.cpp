@@ -263,6 +263,24 @@ int reserve(int fd, off_t oldSize, off_t size) {
     return err;
 }
 
+// Gives the finished anonymous file the name `name`; false (errno set) when the name exists
+// or the file system or the missing /proc cannot link it.
+bool linkAnonymous(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the finished anonymous file a temporary name in the folder.
+bool linkAnonymous(int fd, const std::string& folder, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = temporaryName(folder);
+        if (linkAnonymous(fd, temp)) return true;
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 // A copy's name: the file's own (cut to leave room, at a character boundary), the local time
 // and a random part, e.g. "a.pdf.20261212-184620.3FA9C01E".
 std::string copyName(const std::string& target) {
@@ -281,43 +299,55 @@ std::string copyName(const std::string& target) {
     return base + "." + stamp + "." + RandomHexName();
 }
 
-// Copies the whole file `from` into a new private file in the copy folder and flushes it
-// with its name; 0 (and `copy` its path) or the errno, with no copy left.
+// Copies what `from` holds, from its start, to `to` and flushes it; 0 or the errno.
+int copyContents(int from, int to) {
+    static constexpr std::size_t kChunk = 64 * 1024;
+    std::string buffer(kChunk, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(from, buffer.data(), kChunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        if (!writeAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            return errno;
+        at += n;
+    }
+    return ::fsync(to) == 0 ? 0 : errno;
+}
+
+// Copies the file `from` into a new private file of the copy folder, which gets its name only
+// once it is complete and flushed: a kill while copying leaves no partial copy (an anonymous
+// file, or else a locked temporary one that removeLeftovers clears). 0 (and `copy` the
+// copy's path) or the errno.
 int keepCopy(int from, const std::string& target, std::string& copy) {
     const std::string folder = InPlaceCopyFolder();
     if (folder.empty()) return ENOENT;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return ec.value();
-    Descriptor file;
+    std::string temp;
+    Descriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        copy = folder + "/" + copyName(target);
+        temp = temporaryName(folder);
         file = Descriptor(::open(
-            copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+            temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
         if (!file.valid() && errno != EEXIST) return errno;
     }
     if (!file.valid()) return EEXIST;
-    static constexpr std::size_t kChunk = 64 * 1024;
-    std::string buffer(kChunk, '\0');
-    int err = 0;
-    for (off_t at = 0; err == 0;) {
-        const ssize_t n = ::pread(from, buffer.data(), kChunk, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) err = errno;
-            break;
-        }
-        if (!writeAll(file.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-            err = errno;
-        at += n;
+    if (!temp.empty()) (void)::flock(file.get(), LOCK_EX);
+    int err = copyContents(from, file.get());
+    bool named = false;
+    for (int attempt = 0; err == 0 && !named && attempt < 100; ++attempt) {
+        copy = folder + "/" + copyName(target);
+        named = temp.empty() ? linkAnonymous(file.get(), copy)
+                             : ::link(temp.c_str(), copy.c_str()) == 0;
+        if (!named && errno != EEXIST) err = errno;
     }
-    if (err == 0 && ::fsync(file.get()) != 0) err = errno;
-    if (!file.close() && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(copy.c_str());
-        return err;
-    }
+    if (err == 0 && !named) err = EEXIST;
+    if (!temp.empty()) ::unlink(temp.c_str());
+    if (err != 0) return err;
     flushFolder(folder);
+    removeLeftovers(folder);
     return 0;
 }
 
@@ -349,24 +379,6 @@ Outcome writeInPlace(const std::string& target, std::string_view bytes) {
     if (err != 0) return failed<Outcome>(err);  // the copy stays: the file may be damaged
     ::unlink(copy.c_str());
     return succeeded();
-}
-
-// Gives the finished anonymous file the name `name`; false (errno set) when the name exists
-// or the file system or the missing /proc cannot link it.
-bool linkAnonymous(int fd, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-// Gives the finished anonymous file a temporary name in the folder.
-bool linkAnonymous(int fd, const std::string& folder, std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = temporaryName(folder);
-        if (linkAnonymous(fd, temp)) return true;
-        if (errno != EEXIST) return false;
-    }
-    errno = EEXIST;
-    return false;
 }
 
 // Makes the new name durable (a failure here no longer endangers the data) and clears the

@@ -82,7 +82,7 @@ Outcome openRegularFile(const std::string& path, Descriptor& file, std::uintmax_
 // refuses a new file (EACCES, EPERM) but the target exists and may be written, the target is
 // rewritten in place, as an open for output would: its old contents are first copied into
 // the per-user folder (InPlaceCopyFolder(), named "<file name>.<YYYYMMDD-HHMMSS>.<8 hex
-// digits>", mode 0600) and flushed; then the new size is reserved, so that a full disk fails
+// digits>", mode 0600, once it is complete and flushed); then the new size is reserved, so that a full disk fails
 // (ENOSPC) with the old contents whole, and the file is rewritten and flushed; the copy is
 // removed once the new contents are on disk or the old ones untouched. A process that dies
 // in between leaves the copy, whole; a copy that cannot be made (no room, no per-user folder)

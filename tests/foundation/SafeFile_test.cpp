@@ -151,6 +151,7 @@ TEST(SafeFile, inPlaceRewriteKeepsACopyUntilTheNewContentsAreOnDisk) {
     const std::string fresh(1 << 20, 'n');
     for (const KeptCopyCase& c : {KeptCopyCase{"finished", 0, 0777, 0, true, false},
                                   KeptCopyCase{"killed", 512 * 1024, 0777, 128, false, true},
+                                  KeptCopyCase{"killedCopying", 64 * 1024, 0777, 128, false, false},
                                   KeptCopyCase{"noRoomForACopy", 0, 0555, 0, false, false}}) {
         ScratchFolder dir, data;
         const std::string target = dir.file("a.pdf");
