@@ -81,12 +81,12 @@ Outcome openRegularFile(const std::string& path, Descriptor& file, std::uintmax_
 // mount, else EACCES: no write bit, or no write access) and stays as it was. When the folder
 // refuses a new file (EACCES, EPERM) but the target exists and may be written, the target is
 // rewritten in place, as an open for output would: its old contents are first copied into
-// the per-user folder (InPlaceCopyFolder(), named "<file name>.<YYYYMMDD-HHMMSS>.<8 hex
-// digits>", mode 0600, once it is complete and flushed); then the new size is reserved, so that a full disk fails
-// (ENOSPC) with the old contents whole, and the file is rewritten and flushed; the copy is
-// removed once the new contents are on disk or the old ones untouched. A process that dies
-// in between leaves the copy, whole; a copy that cannot be made (no room, no per-user folder)
-// fails as CopyRefused with the old file untouched. A symbolic link is written through to
+// the per-user folder (InPlaceCopyFolder(), mode 0600), named "<file name>.<YYYYMMDD-HHMMSS>.
+// <8 hex digits>" once complete and flushed; then the new size is reserved, so that a full
+// disk fails (ENOSPC) with the old contents whole, and the file is rewritten and flushed; the
+// copy is removed once the new contents are on disk or the old ones untouched. A process that
+// dies in between leaves the copy, whole; a copy that cannot be made (no room, no per-user
+// folder) fails as CopyRefused with the old file untouched. A symbolic link is written through to
 // its target and stays a link; a dangling link fails (ENOENT), as do a target that is not a
 // regular file (NotRegularFile) and an empty or "." name (EINVAL). On any other failure the
 // old file is intact and no temporary remains.
