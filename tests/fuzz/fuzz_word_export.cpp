@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     std::filesystem::create_directories(kFolder);
-    write("Preview.ini", cp932::fromUtf8("[StdFont]\r\nName=ＭＳ 明朝\r\nSize0=10.0\r\nSize1=8.0\r\n"
-                                         "[Page]\r\nOrientation=T\r\nTop(mm)=25\r\nLeft(mm)=20\r\n"));
+    write("Preview.ini",
+          cp932::fromUtf8("[StdFont]\r\nName=ＭＳ 明朝\r\nSize0=10.0\r\nSize1=8.0\r\n"
+                          "[Page]\r\nOrientation=T\r\nTop(mm)=25\r\nLeft(mm)=20\r\n"));
     write("LINE_PRN.DEF", "\"L\"\r\n1, 0, 0, \"a\"\r\n2, 3, 2, \"b\"\r\nEND\r\n");
     write("STR_PRN.DEF", cp932::fromUtf8("\"S\"\r\n1, 0, \"ＭＳ 明朝\", 200, 0, 0, 0, \"a\"\r\n"
                                          "2, 0, \"Arial\", 2000, 1, 1, 1, \"b\"\r\nEND\r\n"));
