@@ -460,7 +460,9 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
     const bool fixed = Field(Line, Position + 4) == "fix" || Field(Line, Position + 8) == "fix";
     const QString list = Line.mid(Position + 11);
     // A list is drawn once however it is spelt: it is known by the file it names.
-    const QString canonical = QFileInfo(list).canonicalFilePath();
+    // A name holding a NUL names no file (and Qt would warn of it on every such line).
+    const QString canonical =
+        list.contains(QChar(0)) ? QString() : QFileInfo(list).canonicalFilePath();
     const QString key = canonical.isEmpty() ? list : canonical;
     auto known = m_figures.constFind(key);
     if (known == m_figures.constEnd()) {
