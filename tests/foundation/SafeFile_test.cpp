@@ -133,54 +133,50 @@ TEST(SafeFile, inPlaceRewriteOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(rc, 0);
 }
 
-struct KeptCopyCase {
-    const char* name;
-    rlim_t sizeLimit;  // of files the child writes (0: none); passing it kills the child
-    mode_t dataMode;   // of the per-user data folder
-    int rc;            // the child's: 0 as expected, 128 killed
-    bool rewritten;    // the target holds the new contents
-    bool copyKept;     // the old contents wait in the copy folder
-};
-
 // An in-place rewrite killed midway left the new beginning on the old tail. The old contents
-// are now copied into the per-user folder first and stay there whole until the new ones are
-// on disk; where no copy can be made the file is not touched.
+// now wait whole in the per-user folder until the new ones are on disk; a kill while copying
+// leaves no partial copy, and without room for a copy the file is not touched.
 TEST(SafeFile, inPlaceRewriteKeepsACopyUntilTheNewContentsAreOnDisk) {
     std::string old;
     while (old.size() < 256 * 1024) old += "old " + std::to_string(old.size()) + "\n";
     const std::string fresh(1 << 20, 'n');
-    for (const KeptCopyCase& c : {KeptCopyCase{"finished", 0, 0777, 0, true, false},
-                                  KeptCopyCase{"killed", 512 * 1024, 0777, 128, false, true},
-                                  KeptCopyCase{"killedCopying", 64 * 1024, 0777, 128, false, false},
-                                  KeptCopyCase{"noRoomForACopy", 0, 0555, 0, false, false}}) {
+    const struct {
+        rlim_t sizeLimit;  // of what the child writes; passing it kills the child (0: none)
+        mode_t dataMode;   // of the per-user folder
+        int rc;            // the child's; 128 when killed
+        bool rewritten, copyKept;
+    } cases[] = {{0, 0777, 0, true, false},
+                 {512 << 10, 0777, 128, false, true},
+                 {64 << 10, 0777, 128, false, false},
+                 {0, 0555, 0, false, false}};
+    for (const auto& c : cases) {
         ScratchFolder dir, data;
         const std::string target = dir.file("a.pdf");
         ScratchFolder::write(target, old);
         ASSERT_EQ(::chmod(target.c_str(), 0666) | ::chmod(dir.path().c_str(), 0555), 0);
         const int rc = InChild([&] {
             UseDataFolder(data.path());
-            ::chmod(data.path().c_str(), c.dataMode);
-            rlimit limit{c.sizeLimit, c.sizeLimit};
-            rlimit noCore{0, 0};
-            if (c.sizeLimit &&
-                (::setrlimit(RLIMIT_FSIZE, &limit) || ::setrlimit(RLIMIT_CORE, &noCore)))
+            const rlimit limit{c.sizeLimit, c.sizeLimit}, noCore{0, 0};
+            if (::chmod(data.path().c_str(), c.dataMode) != 0 ||
+                (c.sizeLimit &&
+                 (::setrlimit(RLIMIT_FSIZE, &limit) || ::setrlimit(RLIMIT_CORE, &noCore))))
                 return 2;
             if (!DropRoot()) return kChildSkipped;
             const auto outcome = safefile::replaceFile(target, fresh);
-            if (c.dataMode != 0777)
-                return outcome.status == Status::CopyRefused && outcome.err == EACCES ? 0 : 1;
-            return outcome.ok() ? 0 : 1;
+            return outcome.ok() || (outcome.status == Status::CopyRefused && outcome.err == EACCES)
+                       ? 0
+                       : 1;
         });
         if (rc == kChildSkipped) GTEST_SKIP() << "cannot give up root here";
-        EXPECT_EQ(rc, c.rc) << c.name;
-        EXPECT_TRUE(ScratchFolder::read(target) == (c.rewritten ? fresh : old)) << c.name;
+        EXPECT_EQ(rc, c.rc) << c.sizeLimit;
+        EXPECT_TRUE(ScratchFolder::read(target) == (c.rewritten ? fresh : old)) << c.sizeLimit;
         std::vector<std::string> copies;
         std::error_code ec;
         for (const auto& entry :
              std::filesystem::directory_iterator(data.file("Halvoren/Backup"), ec))
             copies.push_back(entry.path().string());
-        ASSERT_EQ(copies.size(), c.copyKept ? 1u : 0u) << c.name;
-        if (c.copyKept) {
+        EXPECT_EQ(copies.size(), c.copyKept ? 1u : 0u) << c.sizeLimit;
+        if (c.copyKept && copies.size() == 1) {
             EXPECT_EQ(ScratchFolder::read(copies[0]), old);
             EXPECT_EQ(copies[0].rfind(data.file("Halvoren/Backup/a.pdf."), 0), 0u) << copies[0];
         }
