@@ -144,9 +144,10 @@ int main(int argc, char* argv[]) {
         if (ok && !docx.isEmpty()) {
             const auto docxStart = Clock::now();
             // As the preview window's Word tool: the pictures of the load are used again.
+            QString error;
             if (!word::exportWordToFile({ini, context.printFileFolder, context.programFolder}, file,
-                                        docx, &document.loadCache())) {
-                std::fprintf(stderr, "%s: the Word export failed\n", qPrintable(docx));
+                                        docx, &document.loadCache(), &error)) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(docx), qPrintable(error));
                 ok = false;
             }
             docxMs = msSince(docxStart);

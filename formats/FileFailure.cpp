@@ -96,6 +96,12 @@ QString DescribeFileFailure(const safefile::Outcome& outcome) {
             return QStringLiteral("通常のﾌｧｲﾙではありません");
         case safefile::Status::TooLarge:
             return QStringLiteral("ﾌｧｲﾙが大きすぎます");
+        case safefile::Status::CopyRefused: {
+            const QString folder = QString::fromStdString(safefile::InPlaceCopyFolder());
+            return QStringLiteral("上書きする前に元のﾌｧｲﾙの控えを%1作れませんでした: %2")
+                .arg(folder.isEmpty() ? QString() : folder + QStringLiteral("に"),
+                     describeErrno(outcome.err));
+        }
         case safefile::Status::Failed:
             break;
     }

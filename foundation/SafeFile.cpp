@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "foundation/RandomBits.h"
+#include "foundation/UserFolder.h"
 
 namespace safefile {
 
@@ -260,23 +263,6 @@ int reserve(int fd, off_t oldSize, off_t size) {
     return err;
 }
 
-// The original's open-for-output, made safe against a full disk: rewrites the file itself
-// once its new size is reserved, then cuts it to that size. Used only where no temporary
-// file can be made beside a target that may be written.
-Outcome writeInPlace(const std::string& target, std::string_view bytes) {
-    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid()) return failed<Outcome>(errno);
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0) return failed<Outcome>(errno);
-    const auto size = static_cast<off_t>(bytes.size());
-    int err = reserve(file.get(), st.st_size, size);
-    if (err != 0) return failed<Outcome>(err);
-    if (!writeAll(file.get(), bytes) || ::ftruncate(file.get(), size) != 0) err = errno;
-    if (err == 0 && ::fsync(file.get()) != 0) err = errno;
-    if (!file.close() && err == 0) err = errno;
-    return err == 0 ? succeeded() : failed<Outcome>(err);
-}
-
 // Gives the finished anonymous file the name `name`; false (errno set) when the name exists
 // or the file system or the missing /proc cannot link it.
 bool linkAnonymous(int fd, const std::string& name) {
@@ -295,6 +281,106 @@ bool linkAnonymous(int fd, const std::string& folder, std::string& temp) {
     return false;
 }
 
+// A copy's name: the file's own (cut to leave room, at a character boundary), the local time
+// and a random part, e.g. "a.pdf.20261212-184620.3FA9C01E".
+std::string copyName(const std::string& target) {
+    static constexpr std::size_t kMaxBase = 200;
+    std::string base = target.substr(target.rfind('/') + 1);
+    if (base.size() > kMaxBase) {
+        std::size_t cut = kMaxBase;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+        base.resize(cut);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "00000000-000000";
+    if (::localtime_r(&now, &local) != nullptr)
+        (void)std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return base + "." + stamp + "." + RandomHexName();
+}
+
+// Copies what `from` holds, from its start, to `to` and flushes it; 0 or the errno.
+int copyContents(int from, int to) {
+    static constexpr std::size_t kChunk = 64 * 1024;
+    std::string buffer(kChunk, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(from, buffer.data(), kChunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        if (!writeAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            return errno;
+        at += n;
+    }
+    return ::fsync(to) == 0 ? 0 : errno;
+}
+
+// Copies the file `from` into a new private file of the copy folder, which gets its name only
+// once it is complete and flushed: a kill while copying leaves no partial copy (an anonymous
+// file, or else a locked temporary one that removeLeftovers clears). 0 (and `copy` the
+// copy's path) or the errno.
+int keepCopy(int from, const std::string& target, std::string& copy) {
+    const std::string folder = InPlaceCopyFolder();
+    if (folder.empty()) return ENOENT;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.value();
+    std::string temp;
+    Descriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temp = temporaryName(folder);
+        file = Descriptor(::open(
+            temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+        if (!file.valid() && errno != EEXIST) return errno;
+    }
+    if (!file.valid()) return EEXIST;
+    if (!temp.empty()) (void)::flock(file.get(), LOCK_EX);
+    int err = copyContents(from, file.get());
+    bool named = false;
+    for (int attempt = 0; err == 0 && !named && attempt < 100; ++attempt) {
+        copy = folder + "/" + copyName(target);
+        named = temp.empty() ? linkAnonymous(file.get(), copy)
+                             : ::link(temp.c_str(), copy.c_str()) == 0;
+        if (!named && errno != EEXIST) err = errno;
+    }
+    if (err == 0 && !named) err = EEXIST;
+    if (!temp.empty()) ::unlink(temp.c_str());
+    if (err != 0) return err;
+    flushFolder(folder);
+    removeLeftovers(folder);
+    return 0;
+}
+
+// The original's open-for-output, made safe against a full disk and a crash: keeps a copy
+// of the old contents, rewrites the file itself once its new size is reserved, cuts it to
+// that size and drops the copy. Used only where no temporary file can be made beside a
+// target that may be written.
+Outcome writeInPlace(const std::string& target, std::string_view bytes) {
+    Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid()) return failed<Outcome>(errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return failed<Outcome>(errno);
+    std::string copy;
+    if (const int err = keepCopy(file.get(), target, copy); err != 0) {
+        Outcome refused;
+        refused.status = Status::CopyRefused;
+        refused.err = err;
+        return refused;
+    }
+    const auto size = static_cast<off_t>(bytes.size());
+    int err = reserve(file.get(), st.st_size, size);
+    if (err != 0) {
+        ::unlink(copy.c_str());  // nothing of the old contents was touched
+        return failed<Outcome>(err);
+    }
+    if (!writeAll(file.get(), bytes) || ::ftruncate(file.get(), size) != 0) err = errno;
+    if (err == 0 && ::fsync(file.get()) != 0) err = errno;
+    if (!file.close() && err == 0) err = errno;
+    if (err != 0) return failed<Outcome>(err);  // the copy stays: the file may be damaged
+    ::unlink(copy.c_str());
+    return succeeded();
+}
+
 // Makes the new name durable (a failure here no longer endangers the data) and clears the
 // folder of what killed writers left.
 Outcome finished(const std::string& folder) {
@@ -304,6 +390,11 @@ Outcome finished(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string InPlaceCopyFolder() {
+    const std::string base = GetLocalAppDataFolder();
+    return base.empty() ? std::string() : UserDataFolderPath(base, "Backup");
+}
 
 int replaceRefusal(const std::string& path) {
     struct stat st {};

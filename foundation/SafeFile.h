@@ -46,11 +46,13 @@ enum class Status {
     Failed,          // a system call failed; `err` holds its errno
     NotRegularFile,  // the path names a folder, device, FIFO or socket
     TooLarge,        // the file holds more bytes than the cap
+    CopyRefused,     // no copy of the old file could be kept before rewriting it in place;
+                     // `err` holds why
 };
 
 struct Outcome {
     Status status = Status::Failed;
-    int err = 0;  // the errno when status is Failed, otherwise 0
+    int err = 0;  // the errno when status is Failed or CopyRefused, otherwise 0
     bool ok() const { return status == Status::Ok; }
 };
 
@@ -78,12 +80,21 @@ Outcome openRegularFile(const std::string& path, Descriptor& file, std::uintmax_
 // An existing target that may not be written fails with the reason (EROFS on a read-only
 // mount, else EACCES: no write bit, or no write access) and stays as it was. When the folder
 // refuses a new file (EACCES, EPERM) but the target exists and may be written, the target is
-// rewritten in place, as an open for output would, after its new size has been reserved: a
-// full disk fails (ENOSPC) with the old contents whole. A symbolic link is written through to
+// rewritten in place, as an open for output would: its old contents are first copied into
+// the per-user folder (InPlaceCopyFolder(), mode 0600), named "<file name>.<YYYYMMDD-HHMMSS>.
+// <8 hex digits>" once complete and flushed; then the new size is reserved, so that a full
+// disk fails (ENOSPC) with the old contents whole, and the file is rewritten and flushed; the
+// copy is removed once the new contents are on disk or the old ones untouched. A process that
+// dies in between leaves the copy, whole; a copy that cannot be made (no room, no per-user
+// folder) fails as CopyRefused with the old file untouched. A symbolic link is written through to
 // its target and stays a link; a dangling link fails (ENOENT), as do a target that is not a
 // regular file (NotRegularFile) and an empty or "." name (EINVAL). On any other failure the
 // old file is intact and no temporary remains.
 Outcome replaceFile(const std::string& path, std::string_view bytes);
+
+// Where an in-place rewrite keeps the old contents: "<per-user data folder>/Halvoren/Backup"
+// (~/.local/share/Halvoren/Backup); empty when no per-user folder is known.
+std::string InPlaceCopyFolder();
 
 // Whether replaceFile may replace the existing file `path`: 0, or why not (EROFS on a
 // read-only mount before any permission reason; EACCES without write access, or without

@@ -14,8 +14,8 @@
 // The temporary folder without a trailing separator.
 std::string TempFolder();
 
-// Creates a new empty file and returns its full path; nullopt when no file can be made
-// (the folder is missing or not writable, or 100 random names in a row were taken).
+// Creates a new empty file and returns its full path; nullopt (errno set) when no file can be
+// made (the folder is missing or not writable, or 100 random names in a row were taken).
 // `extension` replaces ".TMP" for files that a desktop program opens by their kind (".docx").
 std::optional<std::string> MakeTempFileName(std::string_view extension = ".TMP");
 

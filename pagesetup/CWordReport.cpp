@@ -119,14 +119,20 @@ CWordReport::CWordReport(WordDocument& document, const WordDesktop& desktop, UiS
       m_paths(std::move(paths)),
       m_drawFigure(std::move(drawFigure)) {}
 
-void CWordReport::message(const char* text) const {
+void CWordReport::message(const QString& text) {
+    m_message = text;
     if (m_ui == nullptr) return;
-    m_ui->message(hWnd, QString::fromUtf8(text), QString::fromUtf8(texts::MessageTitle),
-                  UiServices::Buttons::Ok, UiServices::Icon::Critical);
+    m_ui->message(hWnd, text, QString::fromUtf8(texts::MessageTitle), UiServices::Buttons::Ok,
+                  UiServices::Icon::Critical);
+}
+
+void CWordReport::message(const char* text) {
+    message(QString::fromUtf8(text));
 }
 
 bool CWordReport::Run(const QString& PrintFileName) {
     m_printFileName = PrintFileName;
+    m_message.clear();
     if (!m_desktop.hasWordProcessor()) {
         message(texts::NoWordProcessor);
         return false;
@@ -135,12 +141,11 @@ bool CWordReport::Run(const QString& PrintFileName) {
     safefile::ReadResult file =
         safefile::readRegularFile(m_printFileName.toStdString(), kMaxPrintFileBytes);
     if (!file.ok()) {
+        m_message =
+            preview::FileNotReadMessage(m_printFileName, preview::DescribeFileFailure(file));
         if (m_ui != nullptr) {
-            m_ui->message(
-                hWnd,
-                preview::FileNotReadMessage(m_printFileName, preview::DescribeFileFailure(file)),
-                QString::fromUtf8(texts::MessageTitle), UiServices::Buttons::Ok,
-                UiServices::Icon::Warning);
+            m_ui->message(hWnd, m_message, QString::fromUtf8(texts::MessageTitle),
+                          UiServices::Buttons::Ok, UiServices::Icon::Warning);
         }
         return false;
     }
@@ -164,8 +169,12 @@ bool CWordReport::Run(const QString& PrintFileName) {
         message(WordExportFaultMessage(m_fault));
         return false;
     }
-    if (!m_doc.finish()) {
-        message(texts::ExportFailed);
+    QString notWritten;
+    if (!m_doc.finish(&notWritten)) {
+        // A file that could not be written is named with the reason, as the PDF export does.
+        message(notWritten.isEmpty()
+                    ? QString::fromUtf8(texts::ExportFailed)
+                    : QString::fromUtf8(texts::FileNotWritten) + QLatin1Char('\n') + notWritten);
         return false;
     }
     return true;
@@ -451,7 +460,9 @@ bool CWordReport::figureCommand(int Position, const QString& Line) {
     const bool fixed = Field(Line, Position + 4) == "fix" || Field(Line, Position + 8) == "fix";
     const QString list = Line.mid(Position + 11);
     // A list is drawn once however it is spelt: it is known by the file it names.
-    const QString canonical = QFileInfo(list).canonicalFilePath();
+    // A name holding a NUL names no file (and Qt would warn of it on every such line).
+    const QString canonical =
+        list.contains(QChar(0)) ? QString() : QFileInfo(list).canonicalFilePath();
     const QString key = canonical.isEmpty() ? list : canonical;
     auto known = m_figures.constFind(key);
     if (known == m_figures.constEnd()) {
@@ -559,13 +570,21 @@ class WriteOnlyDesktop final : public WordDesktop {
 }  // namespace
 
 bool exportWordToFile(const WordExportPaths& paths, const QString& printFileName,
-                      const QString& outputPath, const preview::LoadCache* loaded) {
+                      const QString& outputPath, const preview::LoadCache* loaded, QString* error) {
+    // A place that cannot take the file is named before anything is built.
+    QString refusal;
+    if (!preview::CheckReplaceableFile(outputPath, &refusal)) {
+        if (error) *error = QString::fromUtf8(texts::FileNotWritten) + QLatin1Char('\n') + refusal;
+        return false;
+    }
     const WriteOnlyDesktop desktop;
     DocxDocument document(&desktop);
     document.setOutputPath(outputPath);
     CWordReport report(document, desktop, nullptr, paths);
     report.UsePicturesOf(loaded);
-    return report.Run(printFileName);
+    if (report.Run(printFileName)) return true;
+    if (error) *error = report.LastMessage();
+    return false;
 }
 
 }  // namespace word

@@ -13,7 +13,9 @@
 // document is made. An error while the document is written (an unreadable bitmap, a refused
 // operation, a spent budget) stops the typing, shows the export's error message and hands
 // nothing over: no document holding part of the file is made, and an existing output file
-// stays as it was. A faulty figure ends only that figure.
+// stays as it was. A document that cannot be written names the file and the reason (a full
+// disk, a read-only place, access denied) in the words of the PDF export. A faulty figure
+// ends only that figure.
 //
 // Cost: one WorkBudget per run (kExportBase, and kUnitsPerInputByte for each byte of the print
 // file and of each file it names, once per file) is charged for what the export does: the
@@ -95,6 +97,8 @@ class CWordReport {
 
     // Why the last run stopped typing; None when it typed the whole file.
     WordExportFault LastFault() const { return m_fault; }
+    // The message of the last run's failure (also without a UI); empty after a success.
+    const QString& LastMessage() const { return m_message; }
     // The budget of the last run, for the cost tests.
     const preview::WorkBudget& Budget() const { return m_budget; }
     // Its pictures of the last run, for the cost tests.
@@ -125,7 +129,9 @@ class CWordReport {
     bool fail(WordExportFault fault);
     // Charges the budget; false (and the fault BudgetSpent) when it is spent.
     bool charge(preview::Work kind, std::uint64_t count = 1);
-    void message(const char* text) const;
+    // Shows the message (when there is a UI) and keeps it as LastMessage().
+    void message(const QString& text);
+    void message(const char* text);
 
     // seams
     WordDocument& m_doc;
@@ -152,6 +158,7 @@ class CWordReport {
     double m_typedSize = 0;    // size at the insertion point
     double m_lineAdvance = 0;  // width typed since the paragraph or page began, points
     WordExportFault m_fault = WordExportFault::None;  // the first error; it stops the typing
+    QString m_message;                                // of the last failure
     preview::WorkBudget m_budget;
     // files of this run: each picture decoded and each figure list drawn once
     preview::LoadCache m_pictures;
@@ -170,8 +177,10 @@ void exportWord(QWidget* parent, UiServices& ui, const WordExportPaths& paths,
                 const QString& printFileName, const preview::LoadCache* loaded = nullptr);
 
 // The same export written to `outputPath` (replaced atomically) and not opened; no messages.
-// False when the export or the write failed.
+// False when the export or the write failed, with `error` (when given) set to the message the
+// window would show; a place that cannot take the file is refused before the export starts.
 bool exportWordToFile(const WordExportPaths& paths, const QString& printFileName,
-                      const QString& outputPath, const preview::LoadCache* loaded = nullptr);
+                      const QString& outputPath, const preview::LoadCache* loaded = nullptr,
+                      QString* error = nullptr);
 
 }  // namespace word

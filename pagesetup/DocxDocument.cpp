@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "formats/FileFailure.h"
 #include "formats/PictureStorage.h"
 #include "foundation/Numeric.h"
 #include "foundation/SafeFile.h"
@@ -680,22 +681,30 @@ QByteArray DocxDocument::package() const {
     return Zip(parts);
 }
 
-bool DocxDocument::finish() {
+bool DocxDocument::finish(QString* error) {
     const QByteArray bytes = package();
     if (bytes.isEmpty()) return false;
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!m_outputPath.isEmpty()) {
-        if (!safefile::replaceFile(m_outputPath.toStdString(), view).ok()) return false;
+        if (!preview::ReplaceFileReporting(m_outputPath, bytes, error)) return false;
         m_writtenPath = m_outputPath;
         return true;
     }
+    const auto notWritten = [error](const std::string& path, int err) {
+        if (error) {
+            *error = preview::DescribeFileFailure(QString::fromStdString(path),
+                                                  {safefile::Status::Failed, err});
+        }
+        return false;
+    };
     const auto path = MakeTempFileName(".docx");
-    if (!path) return false;
+    if (!path) return notWritten(TempFolder(), errno);
     // The file was just made empty, exclusively and private; it is filled in place.
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     safefile::Descriptor fd(::open(path->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.valid() || !safefile::writeAll(fd.get(), view) || !fd.close()) {
+        const int err = errno;
         ::unlink(path->c_str());
-        return false;
+        return notWritten(*path, err);
     }
     m_writtenPath = QString::fromStdString(*path);
     return m_desktop != nullptr && m_desktop->openDocument(m_writtenPath);

@@ -9,9 +9,10 @@
 //
 // finish() writes the file as a new temporary file (foundation/TempFile.h, ending ".docx",
 // mode 0600) and opens it through the WordDesktop seam, or, after setOutputPath(), replaces
-// that file atomically and opens nothing. A finished paragraph is written as XML at once
-// (QXmlStreamWriter) and only its XML is kept, which is zipped as it is: memory grows with
-// the document's XML, not with a model of it.
+// that file atomically and opens nothing. A file that cannot be written is named with the
+// reason in the words of the preview's file failures (formats/FileFailure.h). A finished paragraph
+// is written as XML at once (QXmlStreamWriter) and only its XML is kept, which is zipped as it is:
+// memory grows with the document's XML, not with a model of it.
 
 #include <QByteArray>
 #include <QHash>
@@ -60,7 +61,7 @@ class DocxDocument final : public WordDocument {
     void newParagraph() override;
     bool insertInlinePicture(const QImage& picture, QSizeF size) override;
     bool insertFloatingPicture(const QImage& picture, QSizeF size, double left) override;
-    bool finish() override;
+    bool finish(QString* error) override;
 
   private:
     struct RunFormat {

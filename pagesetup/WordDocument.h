@@ -86,8 +86,9 @@ class WordDocument {
     virtual bool insertInlinePicture(const QImage& picture, QSizeF size) = 0;
     virtual bool insertFloatingPicture(const QImage& picture, QSizeF size, double left) = 0;
 
-    // Hands the document over (the product writes it and opens it); false when that failed.
-    virtual bool finish() = 0;
+    // Hands the document over (the product writes it and opens it); false when that failed,
+    // with `error` (when given) set to "<file>: <reason>" when a file could not be written.
+    virtual bool finish(QString* error) = 0;
 };
 
 // Whether the desktop has a program for word-processor documents, and opening one with it.

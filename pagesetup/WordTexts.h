@@ -15,6 +15,8 @@ inline constexpr const char* ExportTooLarge =
     "Word形式でエクスポートするデータが処理できる量を超えたため，Word出力を中止しました。\r\n"
     "出力するページや図を減らしてから，もう一度エクスポートして下さい。";
 
+inline constexpr const char* FileNotWritten = "ﾌｧｲﾙに書き込めませんでした。";
+
 // Font names the export falls back on or sets itself.
 inline constexpr const char* DefaultBodyFont = "ＭＳ 明朝";
 inline constexpr const char* OtherCharactersFont = "Century";

@@ -37,6 +37,7 @@ int errorNumber(const safefile::Outcome& outcome, const std::string& path, bool 
         case safefile::Status::TooLarge:
             return kErrTooLarge;
         case safefile::Status::Failed:
+        case safefile::Status::CopyRefused:
             break;
     }
     return InputFileErrorNumber(outcome.err, path, reading);

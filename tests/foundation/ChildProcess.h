@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,13 @@ inline bool MountPrivateTmpfs(const std::string& folder, const char* options) {
     return ::unshare(CLONE_NEWNS) == 0 &&
            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+}
+
+// In a child: `folder`, opened to every user, as the per-user data folder (where an in-place
+// rewrite keeps its copy of the old file).
+inline void UseDataFolder(const std::string& folder) {
+    ::chmod(folder.c_str(), 0777);
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
 }
 
 // In a child: gives up root, so that permission bits hold.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/PrivateProfile.h"
+#include "tests/foundation/ChildProcess.h"
 #include "tests/foundation/ScratchFolder.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST(IniFile, WritesThroughASymbolicLink) {
 // A writable file in a folder where no temporary file can be made is written in place, as
 // the original's open for output would; a read-only file is refused and stays as it was.
 TEST(IniFile, savingOverAReadOnlyFileFails) {
-    ScratchFolder dir;
+    ScratchFolder dir, data;
     const std::string path = dir.file("Preview.ini");
     const std::string original = "[Page]\r\nPaperSize=A4\r\n";
     ScratchFolder::write(path, original);
@@ -183,6 +184,7 @@ TEST(IniFile, savingOverAReadOnlyFileFails) {
     // Root ignores folder permissions: write as an ordinary user in a child process.
     EXPECT_EXIT(
         {
+            UseDataFolder(data.path());
             if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(2);
             std::_Exit(CPrivateProfile().SetValueString(path, "Page", "PaperSize", "A3") ? 0 : 1);
         },

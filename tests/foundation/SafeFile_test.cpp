@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/foundation/ChildProcess.h"
 #include "tests/foundation/ScratchFolder.h"
@@ -108,9 +110,10 @@ TEST(SafeFile, savingOverAReadOnlyFileFails) {
 // The in-place rewrite (a writable file in a folder that is not) cut the old file before it
 // knew that the new one fits: a full disk left a broken file.
 TEST(SafeFile, inPlaceRewriteOnAFullDiskKeepsTheOldFile) {
-    ScratchFolder dir;
+    ScratchFolder dir, data;
     const std::string target = dir.file("a.pdf");
     const int rc = InChild([&] {
+        UseDataFolder(data.path());
         const bool tmpfs = MountPrivateTmpfs(dir.path(), "size=256k");
         ScratchFolder::write(target, "old");
         rlimit limit{4096, 4096};  // else an injected failure: the file-size limit
@@ -128,6 +131,56 @@ TEST(SafeFile, inPlaceRewriteOnAFullDiskKeepsTheOldFile) {
     });
     if (rc == kChildSkipped) GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(rc, 0);
+}
+
+// An in-place rewrite killed midway left the new beginning on the old tail. The old contents
+// now wait whole in the per-user folder until the new ones are on disk; a kill while copying
+// leaves no partial copy, and without room for a copy the file is not touched.
+TEST(SafeFile, inPlaceRewriteKeepsACopyUntilTheNewContentsAreOnDisk) {
+    std::string old;
+    while (old.size() < 256 * 1024) old += "old " + std::to_string(old.size()) + "\n";
+    const std::string fresh(1 << 20, 'n');
+    const struct {
+        rlim_t sizeLimit;  // of what the child writes; passing it kills the child (0: none)
+        mode_t dataMode;   // of the per-user folder
+        int rc;            // the child's; 128 when killed
+        bool rewritten, copyKept;
+    } cases[] = {{0, 0777, 0, true, false},
+                 {512 << 10, 0777, 128, false, true},
+                 {64 << 10, 0777, 128, false, false},
+                 {0, 0555, 0, false, false}};
+    for (const auto& c : cases) {
+        ScratchFolder dir, data;
+        const std::string target = dir.file("a.pdf");
+        ScratchFolder::write(target, old);
+        ASSERT_EQ(::chmod(target.c_str(), 0666) | ::chmod(dir.path().c_str(), 0555), 0);
+        const int rc = InChild([&] {
+            UseDataFolder(data.path());
+            const rlimit limit{c.sizeLimit, c.sizeLimit}, noCore{0, 0};
+            if (::chmod(data.path().c_str(), c.dataMode) != 0 ||
+                (c.sizeLimit &&
+                 (::setrlimit(RLIMIT_FSIZE, &limit) || ::setrlimit(RLIMIT_CORE, &noCore))))
+                return 2;
+            if (!DropRoot()) return kChildSkipped;
+            const auto outcome = safefile::replaceFile(target, fresh);
+            return outcome.ok() || (outcome.status == Status::CopyRefused && outcome.err == EACCES)
+                       ? 0
+                       : 1;
+        });
+        if (rc == kChildSkipped) GTEST_SKIP() << "cannot give up root here";
+        EXPECT_EQ(rc, c.rc) << c.sizeLimit;
+        EXPECT_TRUE(ScratchFolder::read(target) == (c.rewritten ? fresh : old)) << c.sizeLimit;
+        std::vector<std::string> copies;
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(data.file("Halvoren/Backup"), ec))
+            copies.push_back(entry.path().string());
+        EXPECT_EQ(copies.size(), c.copyKept ? 1u : 0u) << c.sizeLimit;
+        if (c.copyKept && copies.size() == 1) {
+            EXPECT_EQ(ScratchFolder::read(copies[0]), old);
+            EXPECT_EQ(copies[0].rfind(data.file("Halvoren/Backup/a.pdf."), 0), 0u) << copies[0];
+        }
+    }
 }
 
 // Replacing a file on a read-only mount said "access denied"; only a new file there got the

@@ -210,7 +210,13 @@ TEST(CWordReport, FailedHandOverShowsTheError) {
     Export e;
     e.doc.finishResult = false;
     EXPECT_FALSE(e.run("a"));
-    EXPECT_EQ(e.ui.messages.size(), 1u);
+    ASSERT_EQ(e.ui.messages.size(), 1u);
+    EXPECT_TRUE(e.ui.messages[0].text.startsWith("Word形式でエクスポート中にエラー"));
+    // A file that could not be written is named with its reason.
+    e.doc.finishError = "/tmp/a.docx: ﾃﾞｨｽｸの空き領域が不足しています";
+    EXPECT_FALSE(e.run("a"));
+    ASSERT_EQ(e.ui.messages.size(), 2u);
+    EXPECT_EQ(e.ui.messages[1].text, "ﾌｧｲﾙに書き込めませんでした。\n" + e.doc.finishError);
 }
 
 TEST(CWordReport, WithoutAWordProcessorOnlyTheMessageIsShown) {

@@ -210,7 +210,7 @@ TEST(DocxDocument, FinishWritesAPrivateTemporaryFileAndOpensIt) {
     FakeWordDesktop desktop;
     DocxDocument doc(&desktop);
     doc.typeText("abc");
-    EXPECT_TRUE(doc.finish());
+    EXPECT_TRUE(doc.finish(nullptr));
     if (old.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -231,9 +231,9 @@ TEST(DocxDocument, FinishToAnOutputPathOpensNothingAndReportsAFailedWrite) {
     FakeWordDesktop desktop;
     DocxDocument doc(&desktop);
     doc.setOutputPath(QString::fromStdString(tmp.file("out.docx")));
-    EXPECT_TRUE(doc.finish());
+    EXPECT_TRUE(doc.finish(nullptr));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(tmp.file("out.docx")));
     doc.setOutputPath(QString::fromStdString(tmp.file("missing/out.docx")));
-    EXPECT_FALSE(doc.finish());
+    EXPECT_FALSE(doc.finish(nullptr));
 }

@@ -19,6 +19,7 @@ class RecordingWordDocument final : public word::WordDocument {
     // QImage::cacheKey of every picture placed
     std::set<qint64> pictureKeys;
     bool finishResult = true;
+    QString finishError;  // what a failed finish says
     int finishCount = 0;
 
     void newDocument() override { calls << "new"; }
@@ -81,9 +82,10 @@ class RecordingWordDocument final : public word::WordDocument {
                      .arg(left, 0, 'f', 2);
         return !refuse.count("floating");
     }
-    bool finish() override {
+    bool finish(QString* error) override {
         ++finishCount;
         calls << "finish";
+        if (!finishResult && error) *error = finishError;
         return finishResult;
     }
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/foundation/ChildProcess.h"
 #include "tests/workspace/InputFileTestSupport.h"
 #include "workspace/InputFile.h"
 
@@ -202,7 +203,7 @@ TEST(InputFileWriter, failureLeavesTheOldFileAndNoTemporary) {
 // may not write. It fails with 70 and the file stays; a writable file in a folder where no
 // temporary file can be made is written in place.
 TEST(InputFileWriter, savingOverAReadOnlyFileFails) {
-    ScratchDir dir;
+    ScratchDir dir, data;
     const std::string target = dir.file("keep.mbw");
     WriteBytes(target, "old contents");
     ::chmod(target.c_str(), 0444);
@@ -216,6 +217,7 @@ TEST(InputFileWriter, savingOverAReadOnlyFileFails) {
     // Root ignores folder permissions: save as an ordinary user in a child process.
     EXPECT_EXIT(
         {
+            UseDataFolder(data.path().string());
             if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(2);
             int code = 0;
             std::_Exit(SaveInputFile(SampleModel(), target, code) ? 0 : 1);
