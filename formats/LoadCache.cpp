@@ -289,7 +289,11 @@ const LoadCache::Entry<Value>& LoadCache::lookUp(Shelf<Value>& shelf, const std:
     FileKey key;
     std::uint64_t fileBytes = 0;
     if (!identify(path, limit, key, fileBytes)) {
-        // The reader words the failure.
+        // The reader words the failure, with the path: its bytes are handled again each time.
+        if (!budget().charge(Work::FileByte, path.size())) {
+            m_budgetExceeded = true;
+            return kSpent;
+        }
         shelf.scratch = Entry<Value>{};
         shelf.scratch.result = read(path, shelf.scratch.value, limit);
         return shelf.scratch;
