@@ -27,6 +27,8 @@ constexpr double kFarthestPixel = 1e6;
 constexpr double kDashMm = 90 / 1440.0 * 25.4;
 constexpr double kDotMm = 15 / 1440.0 * 25.4;
 constexpr double kGapMm = 45 / 1440.0 * 25.4;
+// Pixels of a line that its FigureItem weight already pays for.
+constexpr double kItemPixels = 64;
 constexpr std::size_t kFaceNameBytes = 31;  // the face name field holds 32 bytes with its NUL
 constexpr const char* kDefaultFace = "ＭＳ 明朝";
 
@@ -188,7 +190,8 @@ class PictureCanvas final : public FigureCanvas {
         charge(preview::Work::FigureItem);
         const double dashes = m_dashPeriod > 0 ? std::ceil(length / m_dashPeriod) : 1;
         charge(preview::Work::PathSegment, static_cast<std::uint64_t>(std::max(1.0, dashes)));
-        charge(preview::Work::StrokeLength, static_cast<std::uint64_t>(std::ceil(shown)));
+        charge(preview::Work::StrokeLength,
+               static_cast<std::uint64_t>(std::ceil(std::max(0.0, shown - kItemPixels))));
         charge(preview::Work::PathArea, static_cast<std::uint64_t>(std::ceil(shown * m_penWidth)));
     }
 

@@ -70,7 +70,8 @@ TEST(WordFigure, CurveOf9999RowsIsDrawnToItsLastPoint) {
     EXPECT_GT(BlackPixels(figure.image, QRect(QPoint(213, 213), QPoint(224, 224))), 10);
 }
 
-// A line is charged by its length in the picture's pixels (300 dpi), a broken one too.
+// A line is charged by its length in the picture's pixels (300 dpi) beyond what its item
+// pays for, a broken one too.
 TEST(WordFigure, ALineCostsItsDrawnLength) {
     ScratchFolder folder;
     WriteFigureFixture(folder);
@@ -90,7 +91,7 @@ TEST(WordFigure, ALineCostsItsDrawnLength) {
                                  QString::fromStdString(folder.file("app")),
                                  {FigureAllowance::kLargestPicture, &budget, nullptr});
             EXPECT_TRUE(figure.fault.isEmpty());
-            EXPECT_NEAR(double(budget.count(preview::Work::StrokeLength)), mm * 300 / 25.4, 2);
+            EXPECT_NEAR(double(budget.count(preview::Work::StrokeLength)), mm * 300 / 25.4 - 64, 2);
         }
     }
 }
