@@ -12,14 +12,15 @@
 //
 // Budgets: each file earns the load's WorkBudget the bytes its reader took, once
 // (WorkBudget::grantInput in grantFile, by what the file is, however it is spelt or often
-// read): a file refused unread or left unread earns nothing. A read of a figure file is
-// charged its bytes, every later look-up kVisitItems (a list or data file is handed out
-// shared, never copied; the drawer charges the drawing of what it holds, each time). Every picture
-// decoded is charged by the bytes it really takes, from its header before it is decoded: what the
-// decoder makes (a JPEG its scaled output, in 1/8 steps; any other picture its whole size; a
-// progressive JPEG also its coefficients) and, when it is scaled, the picture kept (grey ones at a
-// byte a pixel). A side above kMaxPictureSide is refused; a picture that would pass the budget is
-// refused too and sets budgetExceeded(), which ends the load as a full page model does. At most
+// read); a file refused or left unread earns nothing. A read of a figure file is charged its
+// bytes, every later look-up kVisitItems, a path naming no regular file its bytes (a list or
+// data file is handed out shared, never copied; the drawer charges the drawing of what it
+// holds, each time). Every picture decoded is charged by the bytes it
+// really takes, from its header before it is decoded: what the decoder makes (a JPEG its
+// scaled output, in 1/8 steps; any other picture its whole size; a progressive JPEG also its
+// coefficients) and, when it is scaled, the picture kept (grey ones at a byte a pixel). A side
+// above kMaxPictureSide is refused; a picture that would pass the budget is refused too and
+// sets budgetExceeded(), which ends the load as a full page model does. At most
 // kMaxCachedFigureFiles figure files of each kind are kept (the oldest half is dropped beyond
 // that), so a document naming many files holds a bounded number of them.
 //
