@@ -25,6 +25,16 @@
     fg_visits.txt    the same naming fig20k_fill.dat, 20,000 lines of a section never drawn
     fg_pages.txt     20,000 pages, each an "FG" line naming one list that names fig20k.dat 20 times
     pages.rtf        an RTF of a million "\\page"
+    sparse_bm.txt    a "BM" line naming a 1 x 1 PNG padded sparsely to 1 TB (tiny_1t.png), then
+                     four naming 16000 x 16000 pictures (big16k_*.png)
+    sparse_fg.txt    8 "FG" lines naming lists of one sparse 1 GB data file each, then the four
+    sparse.vdf       a 1 GiB VDF: a refused picture spread over a hole, then two 16000 x 16000
+    title200.txt     200 "FG" lines naming title.list, whose title is 32 MB
+    title20k.txt     20,000 of them
+    names.txt        2,000 "FG" lines naming names.list: twenty data-file names of 1.6 MB
+    long_lines.txt   one "FG" line; long.list names long.dat (20,000 lines across the figure)
+                     20 times
+    long_dashed.txt  the same with a broken pen (long_dashed.dat)
 Run each with `/usr/bin/time -v build/bin/preview_bench FILE` (add --pdf or --docx for the
 exports); needs ImageMagick's convert."""
 import os, struct, subprocess, sys, zlib
@@ -242,3 +252,72 @@ with open(p("fg_pages.txt"), "wb") as f:
 # A million page breaks.
 with open(p("pages.rtf"), "wb") as f:
     f.write(b"{\\rtf1\\ansi " + b"\\page" * 1000000 + b"}")
+
+
+# A 1 x 1 PNG padded sparsely to 1 TB, then four 16000 x 16000 RGB pictures.
+with open(p("tiny_1t.png"), "wb") as f:
+    f.write(png_bytes(1, 1, 8, 2, zlib.compress(b"\0\0\0\0")))
+    f.truncate(1 << 40)
+side = 16000
+big16k = [png_bytes(side, side, 8, 2, stream) for stream in compressed_variants(
+    b"\xff\xc0\x80" * side, side - 1, [bytes([k * 60, 0, 0]) * side for k in range(4)])]
+for k, png16k in enumerate(big16k):
+    with open(p("big16k_%d.png" % k), "wb") as f:
+        f.write(png16k)
+four = b"".join(b"?BM;010;010;050;050;big16k_%d.png\r\n\x0c" % k for k in range(4))
+with open(p("sparse_bm.txt"), "wb") as f:
+    f.write(b"?BM;010;010;050;050;tiny_1t.png\r\n" + four)
+
+# Eight sparse data files of 1 GB, each named by a list of its own.
+lines = []
+for k in range(8):
+    with open(p("sparse_%d.dat" % k), "wb") as f:
+        f.truncate(1 << 30)
+    with open(p("sparse_%d.list" % k), "wb") as f:
+        f.write(sjis("図\r\n 10            10\r\n%s\r\n 0             0\r\nEND\r\n"
+                     % p("sparse_%d.dat" % k)))
+    lines.append("?FG;010;010;%s\r\n" % p("sparse_%d.list" % k))
+with open(p("sparse_fg.txt"), "wb") as f:
+    f.write("".join(lines).encode() + four)
+
+# A picture claiming 30000 x 30000 pixels over a hole, refused unread, then two big pictures.
+head = png_bytes(30000, 30000, 8, 2, b"")[:33]
+pictures = big16k[:2]
+size = (1 << 30) - sum(len(x) + 4 for x in pictures) - 4096
+items = [struct.pack("<BiiiiI", 3, 1440, 1440, 1440, 1440, k + 1) for k in range(2)]
+with open(p("sparse.vdf"), "wb") as f:
+    f.write(b"MBXVDF\r\n" + struct.pack("<IIII", 1, 0, 3, 1) + struct.pack("<I", size) + head)
+    f.seek(size - len(head), 1)
+    f.write(b"".join(struct.pack("<I", len(x)) + x for x in pictures)
+            + vdf_page("", [], items) + b"VEND")
+
+# A list whose title is 32 MB, named 200 and 20,000 times.
+with open(p("title.list"), "wb") as f:
+    f.write(b"T" * ((32 << 20) - 300) + sjis("\r\n 10            10\r\n%s\r\n 0             0\r\n"
+                                              "END\r\n" % p("fig20k.dat")))
+for name, count in (("title200.txt", 200), ("title20k.txt", 20000)):
+    with open(p(name), "wb") as f:
+        f.write(("?FG;010;010;%s\r\n" % p("title.list")).encode() * count)
+
+# Twenty data-file names of 1.6 MB, named 2,000 times.
+with open(p("names.list"), "wb") as f:
+    f.write(b"T\r\n 10            10\r\n" + b"".join(
+        b"/tmp/" + bytes([0x61 + k]) * 1600000 + b"\r\n 0             0\r\n" for k in range(20))
+            + b"END\r\n")
+with open(p("names.txt"), "wb") as f:
+    f.write(("?FG;010;010;%s\r\n" % p("names.list")).encode() * 2000)
+
+# 20,000 lines across a 150 x 130 mm figure (a solid and a broken pen), named 20 times by a list.
+points = "".join("%d, %.6f, 0.000000\r\n%d, %.6f, 130.000000\r\n"
+                 % (2 * k + 1, k * 0.015, 2 * k + 2, 150 - k * 0.015) for k in range(10000))
+for name, style in (("long", 1), ("long_dashed", 4)):
+    segments = "".join("%d, %d, %d, %d\r\n" % (k + 1, (k % 10000) * 2 + 1, (k % 10000) * 2 + 2,
+                                              style) for k in range(20000))
+    with open(p(name + ".dat"), "wb") as f:
+        f.write(sjis("図\r\n線\r\n150.00, 130.00, 0.00, 0.00, 150.00, 130.00\r\n座標情報\r\n"
+                     + points + "END\r\n線分情報\r\n" + segments + "END\r\n"))
+    with open(p(name + ".list"), "wb") as f:
+        f.write(sjis("図\r\n 150           130\r\n" + (p(name + ".dat") + "\r\n 0             0\r\n")
+                     * 20 + "END\r\n"))
+    with open(p(name + "_lines.txt" if name == "long" else name + ".txt"), "wb") as f:
+        f.write(("?FG;010;010;%s\r\n" % p(name + ".list")).encode())

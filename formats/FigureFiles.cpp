@@ -8,13 +8,13 @@
 #include <cmath>
 #include <optional>
 
+#include "formats/TextLines.h"
 #include "foundation/Cp932.h"
 #include "foundation/FieldReader.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/NumberRoutines.h"
 #include "foundation/Numeric.h"
 #include "foundation/SafeFile.h"
-#include "formats/TextLines.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ const Keywords& keywords() {
 }
 
 FigureReadResult fault(FigureReadStatus status, std::size_t line, std::string reason) {
-    return FigureReadResult{status, line, std::move(reason)};
+    return FigureReadResult{status, line, std::move(reason), 0};
 }
 
 FigureReadResult readFile(const std::string& path, std::string& bytes) {
@@ -49,6 +49,16 @@ FigureReadResult readFile(const std::string& path, std::string& bytes) {
     if (!r.ok()) return fault(FigureReadStatus::CannotOpen, 0, "cannot read " + path);
     bytes = std::move(r.bytes);
     return {};
+}
+
+// Reads the file at `path` and parses it; the result counts the bytes read.
+template <class Parse>
+FigureReadResult readAndParse(const std::string& path, Parse parse) {
+    std::string bytes;
+    if (auto r = readFile(path, bytes); !r.ok()) return r;
+    FigureReadResult r = parse(std::string_view(bytes));
+    r.bytesRead = bytes.size();
+    return r;
 }
 
 std::string_view trim(std::string_view s) {
@@ -436,17 +446,15 @@ FigureReadResult ParseTextStyleDefs(std::string_view bytes, std::vector<TextStyl
 FigureReadResult LoadLineStyleDefs(const std::string& path, std::vector<LineStyleDef>& rows,
                                    std::size_t maxRows) {
     rows.clear();
-    std::string bytes;
-    if (auto r = readFile(path, bytes); !r.ok()) return r;
-    return ParseLineStyleDefs(bytes, rows, maxRows);
+    return readAndParse(
+        path, [&](std::string_view bytes) { return ParseLineStyleDefs(bytes, rows, maxRows); });
 }
 
 FigureReadResult LoadTextStyleDefs(const std::string& path, std::vector<TextStyleDef>& rows,
                                    std::size_t maxRows) {
     rows.clear();
-    std::string bytes;
-    if (auto r = readFile(path, bytes); !r.ok()) return r;
-    return ParseTextStyleDefs(bytes, rows, maxRows);
+    return readAndParse(
+        path, [&](std::string_view bytes) { return ParseTextStyleDefs(bytes, rows, maxRows); });
 }
 
 // ---- Buffer ------------------------------------------------------------------------------
@@ -481,9 +489,7 @@ FigureReadResult ParseFigureData(std::string_view bytes, FigureData& out) {
 
 FigureReadResult ReadFigureDataFile(const std::string& path, FigureData& out) {
     out = FigureData{};
-    std::string bytes;
-    if (auto r = readFile(path, bytes); !r.ok()) return r;
-    return ParseFigureData(bytes, out);
+    return readAndParse(path, [&](std::string_view bytes) { return ParseFigureData(bytes, out); });
 }
 
 FigureReadResult ReadFigureBox(const std::string& path, FigureBox& box) {
@@ -529,9 +535,8 @@ FigureReadResult ParseFigureList(std::string_view bytes, FigureList& out, std::s
 FigureReadResult ReadFigureListFile(const std::string& path, FigureList& out,
                                     std::size_t maxEntries) {
     out = FigureList{};
-    std::string bytes;
-    if (auto r = readFile(path, bytes); !r.ok()) return r;
-    return ParseFigureList(bytes, out, maxEntries);
+    return readAndParse(
+        path, [&](std::string_view bytes) { return ParseFigureList(bytes, out, maxEntries); });
 }
 
 // ---- Writers -----------------------------------------------------------------------------

@@ -108,8 +108,9 @@ enum class FigureReadStatus {
 
 struct FigureReadResult {
     FigureReadStatus status = FigureReadStatus::Ok;
-    std::size_t line = 0;  // 1-based line of the fault, 0 when none
-    std::string reason;    // English, names the file part and the fault
+    std::size_t line = 0;         // 1-based line of the fault, 0 when none
+    std::string reason;           // English, names the file part and the fault
+    std::uint64_t bytesRead = 0;  // bytes taken from the file (0 when refused unread)
     bool ok() const { return status == FigureReadStatus::Ok; }
 };
 

@@ -285,38 +285,47 @@ template <class Value>
 const LoadCache::Entry<Value>& LoadCache::lookUp(Shelf<Value>& shelf, const std::string& path,
                                                  std::size_t limit, Reader<Value> read) {
     static const Entry<Value> kSpent{
-        {FigureReadStatus::TooLarge, 0, "the work budget of the load is spent"}, Value{}};
+        {FigureReadStatus::TooLarge, 0, "the work budget of the load is spent", 0}, Value{}};
     FileKey key;
     std::uint64_t fileBytes = 0;
     if (!identify(path, limit, key, fileBytes)) {
-        // The reader words the failure.
+        // The reader words the failure, with the path: its bytes are handled again each time.
+        if (!budget().charge(Work::FileByte, path.size())) {
+            m_budgetExceeded = true;
+            return kSpent;
+        }
         shelf.scratch = Entry<Value>{};
         shelf.scratch.result = read(path, shelf.scratch.value, limit);
         return shelf.scratch;
     }
-    const std::uint64_t bytes = std::min<std::uint64_t>(fileBytes, kMaxFigureFileBytes);
-    grantFile(key, bytes);
     auto it = shelf.files.find(key);
-    // A file read is charged its bytes; one known already, the look-up (a stat and a hash).
-    const bool known = it != shelf.files.end();
-    if (!(known ? budget().charge(Work::Item, kVisitItems)
-                : budget().charge(Work::FileByte, bytes))) {
+    // A file known already costs the look-up (a stat and a hash); one read earns the bytes
+    // the reader took (none when it refused the file unread) and is charged them.
+    if (it != shelf.files.end()) {
+        if (budget().charge(Work::Item, kVisitItems)) return it->second;
         m_budgetExceeded = true;
         return kSpent;
     }
-    if (!known) {
-        if (shelf.order.size() >= kMaxCachedFigureFiles) {
-            for (std::size_t k = 0; k < kMaxCachedFigureFiles / 2; ++k) {
-                shelf.files.erase(shelf.order.front());
-                shelf.order.pop_front();
-            }
-        }
-        ++m_figureFileReads;
-        Entry<Value> entry;
-        entry.result = read(path, entry.value, limit);
-        it = shelf.files.emplace(key, std::move(entry)).first;
-        shelf.order.push_back(key);
+    if (budget().spent()) {
+        m_budgetExceeded = true;
+        return kSpent;
     }
+    if (shelf.order.size() >= kMaxCachedFigureFiles) {
+        for (std::size_t k = 0; k < kMaxCachedFigureFiles / 2; ++k) {
+            shelf.files.erase(shelf.order.front());
+            shelf.order.pop_front();
+        }
+    }
+    ++m_figureFileReads;
+    Entry<Value> entry;
+    entry.result = read(path, entry.value, limit);
+    grantFile(key, entry.result.bytesRead);
+    if (!budget().charge(Work::FileByte, entry.result.bytesRead)) {
+        m_budgetExceeded = true;
+        return kSpent;
+    }
+    it = shelf.files.emplace(key, std::move(entry)).first;
+    shelf.order.push_back(key);
     return it->second;
 }
 
@@ -326,9 +335,11 @@ FigureReadResult LoadCache::copy(const Entry<Value>& entry, Value& out) {
     return entry.result;
 }
 
-FigureReadResult LoadCache::ReadFigureListFile(const std::string& path, FigureList& out,
-                                               std::size_t maxEntries) {
-    return copy(lookUp(m_lists, path, maxEntries, &::ReadFigureListFile), out);
+const FigureList& LoadCache::figureList(const std::string& path, std::size_t maxEntries,
+                                        FigureReadResult& result) {
+    const Entry<FigureList>& entry = lookUp(m_lists, path, maxEntries, &::ReadFigureListFile);
+    result = entry.result;
+    return entry.value;
 }
 
 const FigureData& LoadCache::figureData(const std::string& path, FigureReadResult& result) {

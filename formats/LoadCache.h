@@ -10,10 +10,12 @@
 // own size; a JPEG is scaled by its decoder while it decodes. The screen, printing, the PDF
 // and the Word export all draw that one picture.
 //
-// Budgets: each file earns the load's WorkBudget its bytes once (WorkBudget::grantInput, by
-// what the file is, however it is spelt or often read); a read of a figure file is charged its
-// bytes, every later look-up kVisitItems (the drawer charges the drawing of what it holds, each
-// time). Every picture decoded is charged by the bytes it
+// Budgets: each file earns the load's WorkBudget the bytes its reader took, once
+// (WorkBudget::grantInput in grantFile, by what the file is, however it is spelt or often
+// read); a file refused or left unread earns nothing. A read of a figure file is charged its
+// bytes, every later look-up kVisitItems, a path naming no regular file its bytes (a list or
+// data file is handed out shared, never copied; the drawer charges the drawing of what it
+// holds, each time). Every picture decoded is charged by the bytes it
 // really takes, from its header before it is decoded: what the decoder makes (a JPEG its
 // scaled output, in 1/8 steps; any other picture its whole size; a progressive JPEG also its
 // coefficients) and, when it is scaled, the picture kept (grey ones at a byte a pixel). A side
@@ -93,8 +95,9 @@ class LoadCache {
     static void allowDecoding(QImageReader& reader, std::uint64_t held);
 
     // The readers of FigureFiles.h, answered from the cache after the first read of a path.
-    FigureReadResult ReadFigureListFile(const std::string& path, FigureList& out,
-                                        std::size_t maxEntries);
+    // The list file without a copy: valid until the next look-up of a list file.
+    const FigureList& figureList(const std::string& path, std::size_t maxEntries,
+                                 FigureReadResult& result);
     FigureReadResult ReadFigureDataFile(const std::string& path, FigureData& out);
     // The data file without a copy: valid until the next look-up of a data file.
     const FigureData& figureData(const std::string& path, FigureReadResult& result);

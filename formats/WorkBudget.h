@@ -33,6 +33,7 @@ enum class Work : std::uint8_t {
     GlyphArea,     // device pixels of a drawn glyph's em square
     PathSegment,   // a line, a dash or a quarter of an ellipse stroked
     PathArea,      // device pixels covered by a stroke or a fill
+    StrokeLength,  // device pixels along a line rasterised (antialiased), its dashes' gaps too
     Item,          // a drawing item recorded in or read into the page model
     FigureItem,    // a point, line, arc or fill of a figure
     FigureText,    // a text of a figure (its glyphs are charged as Glyph)
@@ -53,6 +54,7 @@ inline constexpr std::array<std::uint64_t, std::size_t(Work::Count)> kWorkWeight
     12,     // GlyphArea: a pixel of a glyph filled as an outline (about 12 ns each)
     50,     // PathSegment
     1,      // PathArea: a pixel
+    25,     // StrokeLength: a pixel of a thin antialiased line (25-30 ns)
     250,    // Item: about 40 bytes held and recorded
     2000,   // FigureItem: recorded or rasterised, and drawn again by every export
     500,    // FigureText

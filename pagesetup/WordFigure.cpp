@@ -27,6 +27,8 @@ constexpr double kFarthestPixel = 1e6;
 constexpr double kDashMm = 90 / 1440.0 * 25.4;
 constexpr double kDotMm = 15 / 1440.0 * 25.4;
 constexpr double kGapMm = 45 / 1440.0 * 25.4;
+// Pixels of a line that its FigureItem weight already pays for.
+constexpr double kItemPixels = 64;
 constexpr std::size_t kFaceNameBytes = 31;  // the face name field holds 32 bytes with its NUL
 constexpr const char* kDefaultFace = "ＭＳ 明朝";
 
@@ -73,6 +75,7 @@ class PictureCanvas final : public FigureCanvas {
         const double width =
             std::max(1.0, (style.widthMm > 0 ? style.widthMm : kThinnestMm) * m_dotsPerMm);
         pen.setWidthF(width);
+        m_penWidth = width;
         pen.setCapStyle(Qt::FlatCap);
         m_dashPeriod = 0;
         if (style.pattern != 0) {
@@ -104,17 +107,21 @@ class PictureCanvas final : public FigureCanvas {
 
     void line(const FigPoint& a, const FigPoint& b) override {
         const QPointF from = pixel(a), to = pixel(b);
-        stroke(QLineF(from, to).length());
+        stroke(QLineF(from, to).length(), lengthWithin(from, to));
         m_painter.drawLine(from, to);
     }
     void rectangle(const FigPoint& a, const FigPoint& b) override {
         const QRectF box = QRectF(pixel(a), pixel(b)).normalized();
-        stroke(2 * (box.width() + box.height()));
+        const QRectF seen = box.intersected(reach());
+        stroke(2 * (box.width() + box.height()),
+               seen.isEmpty() ? 0 : 2 * (seen.width() + seen.height()));
         m_painter.drawRect(box);
     }
     void ellipse(const FigPoint& c, double r) override {
         const QRectF box(pixel({c.x - r, c.y + r}), pixel({c.x + r, c.y - r}));
-        stroke(std::numbers::pi * std::max(std::fabs(box.width()), std::fabs(box.height())));
+        const double around =
+            std::numbers::pi * std::max(std::fabs(box.width()), std::fabs(box.height()));
+        stroke(around, around);
         m_painter.drawEllipse(box);
     }
 
@@ -148,14 +155,44 @@ class PictureCanvas final : public FigureCanvas {
     }
 
   private:
+    // The picture grown by what a pen reaches beyond its path.
+    QRectF reach() const {
+        return QRectF(QPointF(0, 0), QSizeF(m_size))
+            .adjusted(-m_penWidth, -m_penWidth, m_penWidth, m_penWidth);
+    }
+    // The length of the part of the line from `p` to `q` that the picture can show.
+    double lengthWithin(QPointF p, QPointF q) const {
+        const QRectF r = reach();
+        const QPointF d = q - p;
+        double t0 = 0, t1 = 1;
+        // Each edge cuts the parameter range [t0, t1] (Liang-Barsky).
+        const double edges[4][2] = {{-d.x(), p.x() - r.left()},
+                                    {d.x(), r.right() - p.x()},
+                                    {-d.y(), p.y() - r.top()},
+                                    {d.y(), r.bottom() - p.y()}};
+        for (const auto& [step, room] : edges) {
+            if (step == 0) {
+                if (room < 0) return 0;
+            } else if (step < 0) {
+                t0 = std::max(t0, room / step);
+            } else {
+                t1 = std::min(t1, room / step);
+            }
+        }
+        return t1 > t0 ? (t1 - t0) * std::hypot(d.x(), d.y()) : 0;
+    }
     void charge(preview::Work kind, std::uint64_t count = 1) {
         if (m_budget != nullptr && !m_budget->charge(kind, count)) throw FigureFault{kBudgetSpent};
     }
-    // An outline of `length` pixels: one item, and one segment per dash of a broken pen.
-    void stroke(double length) {
+    // An outline of `length` pixels, `shown` of them within the picture: one item, one segment
+    // per dash of a broken pen, and the length and area rasterised.
+    void stroke(double length, double shown) {
         charge(preview::Work::FigureItem);
         const double dashes = m_dashPeriod > 0 ? std::ceil(length / m_dashPeriod) : 1;
         charge(preview::Work::PathSegment, static_cast<std::uint64_t>(std::max(1.0, dashes)));
+        charge(preview::Work::StrokeLength,
+               static_cast<std::uint64_t>(std::ceil(std::max(0.0, shown - kItemPixels))));
+        charge(preview::Work::PathArea, static_cast<std::uint64_t>(std::ceil(shown * m_penWidth)));
     }
 
     QPointF pixel(const FigPoint& p) const {
@@ -178,6 +215,7 @@ class PictureCanvas final : public FigureCanvas {
     std::int32_t m_fontRow = 0;
     double m_textHeight = 1;
     double m_dashPeriod = 0;  // pixels of one dash pattern; 0 for a solid pen
+    double m_penWidth = 1;    // pixels
 };
 
 QString Describe(const QString& file, const FigureReadResult& r) {
@@ -193,12 +231,13 @@ FigureBitmap DrawFigureBitmap(const QString& listPath, const QString& definition
                               const FigureAllowance& allowance) {
     FigureBitmap out;
     preview::LoadCache* files = allowance.files;
-    FigureList list;
-    if (const auto r =
-            files ? files->ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries)
-                  : ReadFigureListFile(listPath.toStdString(), list, kFigureListEntries);
-        !r.ok()) {
-        out.fault = Describe(listPath, r);
+    FigureList own;
+    FigureReadResult listRead;
+    const FigureList& list =
+        files ? files->figureList(listPath.toStdString(), kFigureListEntries, listRead) : own;
+    if (!files) listRead = ReadFigureListFile(listPath.toStdString(), own, kFigureListEntries);
+    if (!listRead.ok()) {
+        out.fault = Describe(listPath, listRead);
         return out;
     }
     if (!(list.PaperW > 0 && list.PaperW <= kLargestPaperMm && list.PaperH > 0 &&

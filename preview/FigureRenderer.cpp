@@ -50,10 +50,9 @@ FigureDrawResult FigureRenderer::DrawFigure(const FigurePlacer& place, const QSt
     m_failure.clear();
     if (m_control.capacityExceeded()) return {};  // the page model takes no more
     const FontGuard guard(m_control);
-    FigureList list;
     const std::string listFile = listPath.toStdString();
-    const FigureReadResult listRead =
-        m_files.ReadFigureListFile(listFile, list, kFigureListEntries);
+    FigureReadResult listRead;
+    const FigureList& list = m_files.figureList(listFile, kFigureListEntries, listRead);
     if (!listRead.ok()) {
         m_failure = describe(listRead, listFile);
         return {};

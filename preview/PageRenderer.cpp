@@ -203,13 +203,15 @@ class PageDrawer {
         return value < 1 ? 1 : value > 1e18 ? std::uint64_t(1e18) : std::uint64_t(value);
     }
 
-    // Charges a stroke of `length` twips made of `segments` pieces: its dashes and its area.
+    // Charges a stroke of `length` twips made of `segments` pieces: its dashes and its area,
+    // and on a raster device its length in device pixels (a vector device writes the line).
     bool chargeStroke(const StrokePen& stroke, double length, std::uint64_t segments) {
         if (stroke.pen.style() == Qt::NoPen) return true;
         if (stroke.period > 0) segments += units(length / stroke.period);
         const double width = std::max(pixels(stroke.width), 1.0);
         return m_budget.charge(Work::PathSegment, segments) &&
-               m_budget.charge(Work::PathArea, units(pixels(length) * width));
+               m_budget.charge(Work::PathArea, units(pixels(length) * width)) &&
+               (!m_raster || m_budget.charge(Work::StrokeLength, units(pixels(length))));
     }
     // The clip grown by what a stroke of the pen reaches beyond its path.
     QRectF reach(const StrokePen& stroke) const {

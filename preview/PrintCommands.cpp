@@ -244,12 +244,10 @@ void PrintFileLoader::keepHeadingWithFigure(std::string_view line, PrintFileLine
     const QString xField = field(next, at, 4, 3), yField = field(next, at, 8, 3);
     const QLatin1String fix("fix");
     if (xField == fix || yField == fix || fieldNumber(yField) != 0) return;
-    FigureList list;
-    if (!m_doc.loadCache()
-             .ReadFigureListFile(field(next, at, 12).toStdString(), list, kFigureListEntries)
-             .ok()) {
-        return;
-    }
+    FigureReadResult read;
+    const FigureList& list =
+        m_doc.loadCache().figureList(field(next, at, 12).toStdString(), kFigureListEntries, read);
+    if (!read.ok()) return;
     const double figureTop = headingY + static_cast<double>(lines) * m_lineAdvance;
     if (figureTop + list.PaperH / 25.4 * 1440.0 <= m_pageBottom) return;
     if (headingY > m_cursor.topY) continueOnNewPage();

@@ -297,18 +297,22 @@ bool readItem(Reader& r, const PageDocument& doc, const Page& page, PageItem& it
     return r.fail(QStringLiteral("unknown item kind %1").arg(kind));
 }
 
-// The work of one read: the file's bytes are charged before a large part of them is taken
-// (a picture, a page's text) and as the rest is taken.
+// The work of one read: the file's bytes earn the budget their share and are charged before
+// a large part of them is taken (a picture, a page's text) and as the rest is taken. Bytes
+// passed over unread earn and cost nothing.
 struct ReadWork {
     WorkBudget& budget;
     std::size_t bytesCharged = 0;
-    // Charges the bytes up to `end` not charged yet.
+    // Grants and charges the bytes up to `end` not charged yet.
     bool bytesUpTo(std::size_t end) {
         if (end <= bytesCharged) return true;
         const std::size_t more = end - bytesCharged;
         bytesCharged = end;
+        budget.grantInput(more);
         return budget.charge(Work::FileByte, more);
     }
+    // The bytes up to `end` were passed over.
+    void passOver(std::size_t end) { bytesCharged = std::max(bytesCharged, end); }
 };
 
 // Reads a page; false on a fault. When the budget is spent the page keeps the items read
@@ -347,7 +351,7 @@ bool readPage(Reader& r, const PageDocument& doc, Totals& totals, ReadWork& work
     const std::uint32_t items = r.count("items", 17, PageModelLimits::maxItems - totals.items);
     for (std::uint32_t i = 0; i < items && r.ok(); ++i) {
         PageItem item;
-        if (!budget.charge(Work::Item)) {
+        if (!work.bytesUpTo(r.position()) || !budget.charge(Work::Item)) {
             cut = true;
             return r.ok();
         }
@@ -357,7 +361,7 @@ bool readPage(Reader& r, const PageDocument& doc, Totals& totals, ReadWork& work
     const std::uint32_t tags = r.count("tags", 12, PageModelLimits::maxTags - totals.tags);
     for (std::uint32_t i = 0; i < tags && r.ok(); ++i) {
         PageTag tag;
-        if (!budget.charge(Work::Item)) {
+        if (!work.bytesUpTo(r.position()) || !budget.charge(Work::Item)) {
             cut = true;
             return r.ok();
         }
@@ -449,8 +453,8 @@ Header readHeader(Reader& r, std::size_t fileSize) {
 bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error, WorkBudget* lent) {
     WorkBudget own;
     WorkBudget& budget = lent ? *lent : own;
-    // The file earns its share: a saved document reopens as whole as it was laid out.
-    budget.grantInput(size);
+    // The bytes read earn their share as they are read: a saved document reopens as whole as
+    // it was laid out.
     ReadWork work{budget};
     bool cut = false, pictureRefused = false;
     PageDocument doc;
@@ -492,7 +496,12 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
         if (width > kMaxImageSide || height > kMaxImageSide ||
             pixels > PageModelLimits::maxImagePixels - totals.pixels) {
             pictureRefused = true;
+            if (!work.bytesUpTo(r.position())) {
+                cut = true;
+                break;
+            }
             r.skip(n, "a picture");
+            work.passOver(r.position());
             doc.images.emplace_back();
             continue;
         }

@@ -26,9 +26,10 @@
 // so it is refused at its first fault (its header and counts first) without being read whole;
 // each picture's size is checked from its PNG header before its bytes are read and decoded.
 //
-// Work: reading charges a WorkBudget (a load's when one is given) for the bytes taken, the
-// decoded bytes of each picture (by the pixel format its header gives), and each page, item,
-// tag and text unit. A picture the budget cannot take, or beyond the pixels of
+// Work: the bytes read earn a WorkBudget (a load's when one is given) its share of work as
+// they are read (a picture passed over earns nothing); reading charges it for the bytes
+// taken, the decoded bytes of each picture (by the pixel format its header gives), and each
+// page, item, tag and text unit. A picture the budget cannot take, or beyond the pixels of
 // PageModelLimits::maxImagePixels (all pictures together) or a side of 20000, is passed
 // over unread and left null; once a charge is refused
 // the reading stops where it is and keeps the pages read so far (the last one up to its last

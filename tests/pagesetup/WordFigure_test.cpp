@@ -70,6 +70,32 @@ TEST(WordFigure, CurveOf9999RowsIsDrawnToItsLastPoint) {
     EXPECT_GT(BlackPixels(figure.image, QRect(QPoint(213, 213), QPoint(224, 224))), 10);
 }
 
+// A line is charged by its length in the picture's pixels (300 dpi) beyond what its item
+// pays for, a broken one too.
+TEST(WordFigure, ALineCostsItsDrawnLength) {
+    ScratchFolder folder;
+    WriteFigureFixture(folder);
+    for (const int mm : {10, 100}) {
+        for (const char* style : {"1", "4"}) {
+            ScratchFolder::write(
+                folder.file("line.dat"),
+                AsPrintedFile("t1\nt2\n0, 0, 0, 0, 0, 0\n座標情報\n1, 5, 5\n2, 5, " +
+                              std::to_string(5 + mm) + "\nEND\n線分情報\n1, 1, 2, " + style +
+                              "\nEND\n"));
+            ScratchFolder::write(
+                folder.file("line.lst"),
+                AsPrintedFile("t\n 120 120\n" + folder.file("line.dat") + "\n 0 0\nEND\n"));
+            preview::WorkBudget budget(preview::WorkBudget::kExportBase);
+            const FigureBitmap figure =
+                DrawFigureBitmap(QString::fromStdString(folder.file("line.lst")),
+                                 QString::fromStdString(folder.file("app")),
+                                 {FigureAllowance::kLargestPicture, &budget, nullptr});
+            EXPECT_TRUE(figure.fault.isEmpty());
+            EXPECT_NEAR(double(budget.count(preview::Work::StrokeLength)), mm * 300 / 25.4 - 64, 2);
+        }
+    }
+}
+
 // A data file on a 20 x 20 mm paper (236 x 236 pixels): points, then the given sections.
 struct FigureCase {
     const char* name;

@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "formats/LoadCache.h"
 #include "formats/WorkBudget.h"
 #include "foundation/Cp932.h"
 #include "preview/PageControl.h"
@@ -578,6 +580,61 @@ TEST_F(CostBudget, aPdfExportPastItsBudgetStopsAndLeavesTheOldFile) {
     EXPECT_FALSE(control.exportPdf(pdf, PdfOptions(), &error));
     EXPECT_EQ(error, QString::fromUtf8(texts::PdfExportTooLarge).arg(6));
     EXPECT_EQ(ScratchFolder::read(dir.file("old.pdf")), "the old file");
+}
+
+// Files earn the load only the bytes read of them: a sparse data file refused unread and a
+// picture of a saved document passed over by seeking earn nothing.
+TEST_F(CostBudget, filesEarnOnlyTheBytesReadOfThem) {
+    ScratchFolder::write(dir.file("big.dat"), "");
+    std::filesystem::resize_file(dir.file("big.dat"), std::uintmax_t(1) << 30);
+    ScratchFolder::write(dir.file("big.lst"), "t\r\n 10            10\r\n" + dir.file("big.dat") +
+                                                  "\r\n 0 0\r\nEND\r\n");
+    EXPECT_TRUE(load("fg.prn", "?FG;010;010;" + dir.file("big.lst") + "\r\n").ok);
+    EXPECT_LT(control.document().inputBytes, 4096u);
+
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string png = pngClaiming(30000, 30000), hole(64 << 20, '\0');
+    const std::string page =
+        le32(9) + '\0' + le32(11906) + le32(16838) + le32(0) + le32(0) + le32(0);
+    {
+        std::ofstream vdf(dir.file("sparse.vdf"), std::ios::binary);
+        vdf << "MBXVDF\r\n" << le32(1) << le32(0) << le32(1) << le32(1) << le32(64 << 20) << png;
+        vdf.seekp(std::streamoff(64 << 20) - std::streamoff(png.size()), std::ios::cur);
+        vdf << page << "VEND";
+    }
+    ASSERT_TRUE(document.LoadDocument(QString::fromStdString(dir.file("sparse.vdf"))).ok);
+    EXPECT_LT(control.document().inputBytes, 4096u);
+}
+
+// A list named again is handed out as it was read: one read, one copy, whatever its size.
+TEST_F(CostBudget, aListVisitedTwentyThousandTimesIsReadAndHeldOnce) {
+    const std::string list = std::string(1 << 20, 'T') + "\r\n 10 10\r\nEND\r\n";
+    ScratchFolder::write(dir.file("title.lst"), list);
+    LoadCache cache;
+    cache.clear();
+    FigureReadResult read;
+    const FigureList* first = &cache.figureList(dir.file("title.lst"), 20, read);
+    for (int k = 0; k < 20000; ++k)
+        ASSERT_EQ(&cache.figureList(dir.file("title.lst"), 20, read), first);
+    EXPECT_EQ(cache.budget().count(Work::FileByte), list.size());
+    EXPECT_EQ(cache.budget().input(), list.size());
+}
+
+// A line is charged on the screen by its length in device pixels.
+TEST_F(CostBudget, aLineOnTheScreenCostsItsLength) {
+    for (const int twips : {1500, 9000}) {  // 100 and 600 pixels at 96 dpi
+        PageDocument document;
+        document.pages.emplace_back();
+        addShapes(document.pages[0], 1, ShapeKind::Line, 0, 0, QRect(100, 100, twips, 1));
+        QImage image(1200, 1200, QImage::Format_RGB32);
+        QPainter painter(&image);
+        WorkBudget budget(WorkBudget::kPageDraw);
+        EXPECT_TRUE(drawPage(painter, document, 0, control.fonts(), twipsToDevice(96, 96), QRectF(),
+                             255, &budget));
+        EXPECT_NEAR(double(budget.count(Work::StrokeLength)), twips / 15.0, 2) << twips;
+    }
 }
 
 }  // namespace
