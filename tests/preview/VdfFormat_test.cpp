@@ -74,7 +74,7 @@ void putU32(QByteArray& bytes, int at, quint32 value) {
 const Corruption kCorruptions[] = {
     {"empty", [](QByteArray) { return QByteArray(); }},
     {"wrongMagic", [](QByteArray b) { return b.replace(0, 3, "XYZ"); }},
-    {"futureVersion", [](QByteArray b) { return putU32(b, 8, 2), b; }},
+    {"futureVersion", [](QByteArray b) { return putU32(b, 8, kVdfVersion + 1), b; }},
     {"hugeFontCount", [](QByteArray b) { return putU32(b, 12, 0xFFFFFFFFu), b; }},
     {"hugePageCount", [](QByteArray b) { return putU32(b, 20, 20000), b; }},
     // Once the header is known to be wrong, its counts allocate nothing.
