@@ -25,6 +25,8 @@
     fg_visits.txt    the same naming fig20k_fill.dat, 20,000 lines of a section never drawn
     fg_pages.txt     20,000 pages, each an "FG" line naming one list that names fig20k.dat 20 times
     pages.rtf        an RTF of a million "\\page"
+    placements.txt   one 5000 x 5000 RGBA PNG (placed.png) at its own size, then placed again
+                     20,000 times at 1 x 1 mm, 50 a page
 Run each with `/usr/bin/time -v build/bin/preview_bench FILE` (add --pdf or --docx for the
 exports); needs ImageMagick's convert."""
 import os, struct, subprocess, sys, zlib
@@ -242,3 +244,12 @@ with open(p("fg_pages.txt"), "wb") as f:
 # A million page breaks.
 with open(p("pages.rtf"), "wb") as f:
     f.write(b"{\\rtf1\\ansi " + b"\\page" * 1000000 + b"}")
+
+# One picture with an alpha channel at its own size, then placed again 20,000 times at 1 x 1 mm.
+side, z = 5000, zlib.compressobj(6)
+rows = b"".join(z.compress(b"\0" + b"\x80\x90\xa0\xff" * side) for _ in range(side)) + z.flush()
+with open(p("placed.png"), "wb") as f:
+    f.write(png_bytes(side, side, 8, 6, rows))
+with open(p("placements.txt"), "wb") as f:
+    f.write(("?BM;010;010;000;000;%s\r\n\f" % p("placed.png")).encode()
+            + (("?BM;010;010;001;001;%s\r\n" % p("placed.png")) * 50 + "\f").encode() * 400)
