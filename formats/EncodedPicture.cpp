@@ -12,8 +12,7 @@ std::uint32_t be16(const unsigned char* p) {
     return std::uint32_t(p[0]) << 8 | p[1];
 }
 std::uint32_t be32(const unsigned char* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-           p[3];
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 // The JPEG's frame, components and scans; false when it does not qualify. Markers are walked
@@ -50,8 +49,8 @@ bool parseJpeg(EncodedPicture& picture, int maxSide) {
         if (length < 2 || length > n - pos) return false;
         const unsigned char* segment = b + pos + 2;
         const std::size_t size = length - 2;
-        const bool sof = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 &&
-                         code != 0xCC;
+        const bool sof =
+            code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (sof) {
             // Baseline, extended and progressive Huffman only; one frame.
             if (frame || code > 0xC2 || size < 6) return false;
@@ -66,8 +65,8 @@ bool parseJpeg(EncodedPicture& picture, int maxSide) {
                 return false;
             picture.components = components;
             picture.progressive = code == 0xC2;
-            rgbNames = components == 3 && segment[6] == 'R' && segment[9] == 'G' &&
-                       segment[12] == 'B';
+            rgbNames =
+                components == 3 && segment[6] == 'R' && segment[9] == 'G' && segment[12] == 'B';
             frame = true;
         } else if (code == 0xEE && size >= 12 && std::memcmp(segment, "Adobe", 5) == 0) {
             adobeTransform = segment[11];
@@ -156,8 +155,7 @@ std::shared_ptr<const EncodedPicture> parseEncodedPicture(std::string bytes, int
     auto picture = std::make_shared<EncodedPicture>();
     const bool jpeg = isJpegSignature(bytes), png = isPngSignature(bytes);
     picture->bytes = std::move(bytes);
-    if (jpeg ? !parseJpeg(*picture, maxSide) : !png || !parsePng(*picture, maxSide))
-        return nullptr;
+    if (jpeg ? !parseJpeg(*picture, maxSide) : !png || !parsePng(*picture, maxSide)) return nullptr;
     return picture;
 }
 

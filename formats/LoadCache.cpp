@@ -262,8 +262,8 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (image.size() != target) image = QImage();
     m_decodedBytes += image.sizeInBytes();
     // Turned by its metadata, it no longer is the file's own pixels.
-    const bool turned = reader.autoTransform() &&
-                        reader.transformation() != QImageIOHandler::TransformationNone;
+    const bool turned =
+        reader.autoTransform() && reader.transformation() != QImageIOHandler::TransformationNone;
     if (!image.isNull() && target == size && !turned) keepEncoded(key, path, image);
     return image;
 }

@@ -142,8 +142,7 @@ struct PageDocument {
             return nullptr;
         const EncodedPicture& file = *pictureFiles[image];
         const QImage& picture = images[image];
-        return file.width == picture.width() && file.height == picture.height() ? &file
-                                                                                 : nullptr;
+        return file.width == picture.width() && file.height == picture.height() ? &file : nullptr;
     }
 };
 

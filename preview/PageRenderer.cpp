@@ -493,8 +493,7 @@ bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageI
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     const double deviceScale = std::sqrt(std::abs(toDevice.determinant()));
-    PageDrawer drawer(painter, document, page, fonts, work, clip, deviceScale, boldPassAlpha,
-                      pdf);
+    PageDrawer drawer(painter, document, page, fonts, work, clip, deviceScale, boldPassAlpha, pdf);
     bool whole = true;
     for (const PageItem& item : page.items) {
         if (!drawer.draw(item)) {

@@ -80,7 +80,8 @@ PdfPictures pdfPictures(const PageDocument& document, PassedPictures& passed) {
     PdfPictures pictures;
     pictures.images = document.images;
     pictures.lossless.resize(document.images.size(), true);
-    for (unsigned char& byte : passed.mark) byte = static_cast<unsigned char>(QRandomGenerator::global()->generate());
+    for (unsigned char& byte : passed.mark)
+        byte = static_cast<unsigned char>(QRandomGenerator::global()->generate());
     for (std::size_t i = 0; i < document.images.size(); ++i) {
         const EncodedPicture* file = document.pictureFile(i);
         if (!file) {
@@ -167,9 +168,9 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
     const bool boldPass = std::any_of(document.fonts.begin(), document.fonts.end(),
                                       [](const FontSpec& font) { return font.bold; });
     std::string reason;
-    std::string finished = finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())),
-                                     outline, options.compressionLevel != 0, boldPass, reason,
-                                     passed);
+    std::string finished =
+        finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())), outline,
+                  options.compressionLevel != 0, boldPass, reason, passed);
     if (budget.spent()) {
         if (error) *error = QString::fromUtf8(texts::PdfExportTooLarge).arg(document.pages.size());
         return {};

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
-#include <cstring>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
@@ -305,9 +305,8 @@ std::string passThrough(std::string_view drawn, const PassedPictures& passed, bo
         dict.replaceKey("/Width", QPDFObjectHandle::newInteger(file->width));
         dict.replaceKey("/Height", QPDFObjectHandle::newInteger(file->height));
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(file->bitsPerComponent));
-        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(file->components == 1
-                                                                     ? "/DeviceGray"
-                                                                     : "/DeviceRGB"));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(
+                                           file->components == 1 ? "/DeviceGray" : "/DeviceRGB"));
         for (const char* key : {"/SMask", "/Mask", "/Decode", "/DecodeParms"}) dict.removeKey(key);
         if (!parameters.isNull()) dict.replaceKey("/DecodeParms", parameters);
     }

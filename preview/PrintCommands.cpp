@@ -282,10 +282,9 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
             const double ownHeightMm = picture.height() / 96.0 * 25.4;
             if (placed) std::tie(y, scale) = fitBox(y, ownHeightMm);
             if (scale < 1) {
-                m_control.drawPicture(picture, x, y,
-                                      MmToTwips(picture.width() / 96.0 * 25.4 * scale),
-                                      MmToTwips(ownHeightMm * scale),
-                                      m_doc.loadCache().encodedPicture(file));
+                m_control.drawPicture(
+                    picture, x, y, MmToTwips(picture.width() / 96.0 * 25.4 * scale),
+                    MmToTwips(ownHeightMm * scale), m_doc.loadCache().encodedPicture(file));
             } else {
                 m_control.drawPicture(picture, x, y, 0, 0, m_doc.loadCache().encodedPicture(file));
             }

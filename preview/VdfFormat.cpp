@@ -509,10 +509,9 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
                    std::size_t(head[at + 2]) << 8 | std::size_t(head[at + 3]);
         };
         // A JPEG's size lies anywhere in it: its structure is read with its bytes.
-        const bool jpeg =
-            header.version >= 2 &&
-            isJpegSignature(std::string_view(reinterpret_cast<const char*>(head),
-                                             std::min<std::size_t>(n, 24)));
+        const bool jpeg = header.version >= 2 &&
+                          isJpegSignature(std::string_view(reinterpret_cast<const char*>(head),
+                                                           std::min<std::size_t>(n, 24)));
         const bool png = n >= 24 && std::memcmp(head + 12, "IHDR", 4) == 0;
         const std::size_t width = png ? be32(16) : 0, height = png ? be32(20) : 0;
         const std::size_t pixels = width * height;
@@ -556,7 +555,8 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
         totals.pixels += std::size_t(image.width()) * std::size_t(image.height());
         // Its file kept for the exports, as the load keeps it, when the budget holds it too.
         if (file && !image.isNull() && file->width == image.width() &&
-            file->height == image.height() && budget.affords(Work::PictureByte, file->heldBytes())) {
+            file->height == image.height() &&
+            budget.affords(Work::PictureByte, file->heldBytes())) {
             budget.charge(Work::PictureByte, file->heldBytes());
             doc.pictureFiles.resize(doc.images.size() + 1);
             doc.pictureFiles.back() = std::move(file);
