@@ -1,10 +1,8 @@
 // Pictures kept at their own size leave the load as their files: the PDF and the .docx hold the
 // files' own bytes, and the pages look as they did when the pictures were encoded again.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -37,25 +35,8 @@ QByteArray pictureFile(bool scan) {
     return bytes;
 }
 
-// Bytes of one stored part of a .docx; empty when it is missing or compressed.
-QByteArray storedPart(const QString& docx, const char* name) {
-    int error = 0;
-    zip_t* archive = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &error);
-    if (!archive) return {};
-    QByteArray data;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0 && st.comp_method == ZIP_CM_STORE) {
-        data.resize(qsizetype(st.size));
-        zip_file_t* file = zip_fopen(archive, name, 0);
-        if (!file || zip_fread(file, data.data(), st.size) != zip_int64_t(st.size)) data.clear();
-        if (file) zip_fclose(file);
-    }
-    zip_discard(archive);
-    return data;
-}
-
-// Mean difference of the grey levels of page 1 of two PDFs as pdftoppm draws them (null
-// images when it is not installed).
+// Mean difference of the grey levels of page 1 of two PDFs as pdftoppm draws them (0 when it
+// is not installed).
 double pageDifference(const ScratchFolder& dir, const QByteArray& a, const QByteArray& b) {
     QImage pages[2];
     for (int k = 0; k < 2; ++k) {
@@ -91,9 +72,9 @@ TEST(PicturePassThrough, aScanAndAPhotoAtTheirOwnSizeGoIntoThePdfAndDocxAsTheirF
     DocumentContext context;
     context.iniPath = dir.file("Preview.ini");
     context.programFolder = context.printFileFolder = QString::fromStdString(dir.path());
-    const std::string print = "?BM;010;010;080;100;" + dir.file("scan.png") +
-                              "\r\n?BM;010;120;100;080;" + dir.file("photo.jpg") + "\r\n";
-    ScratchFolder::write(dir.file("print.txt"), print);
+    ScratchFolder::write(dir.file("print.txt"), "?BM;010;010;080;100;" + dir.file("scan.png") +
+                                                    "\r\n?BM;010;120;100;080;" +
+                                                    dir.file("photo.jpg") + "\r\n");
     PageControl control;
     PreviewDocument document(control, context);
     ASSERT_EQ(document.LoadDocument(QString::fromStdString(dir.file("print.txt"))).truncatedAtPage,
@@ -121,8 +102,10 @@ TEST(PicturePassThrough, aScanAndAPhotoAtTheirOwnSizeGoIntoThePdfAndDocxAsTheirF
     ASSERT_TRUE(word::exportWordToFile(
         {QString::fromStdString(context.iniPath), context.printFileFolder, context.programFolder},
         QString::fromStdString(dir.file("print.txt")), docx, &document.loadCache()));
-    EXPECT_EQ(storedPart(docx, "word/media/image1.png"), png);
-    EXPECT_EQ(storedPart(docx, "word/media/image2.jpeg"), jpeg);
+    // Stored, not deflated again: the package holds each file's bytes as they are.
+    const QByteArray package = QByteArray::fromStdString(ScratchFolder::read(dir.file("out.docx")));
+    EXPECT_TRUE(package.contains(png) && package.contains("word/media/image1.png"));
+    EXPECT_TRUE(package.contains(jpeg) && package.contains("word/media/image2.jpeg"));
 }
 
 }  // namespace
