@@ -91,7 +91,8 @@ PdfPictures pdfPictures(const PageDocument& document, PassedPictures& passed) {
         unsigned char bytes[PassedPictures::kStandInWidth * 3] = {};
         std::copy(passed.mark.begin(), passed.mark.end(), bytes);
         const std::size_t index = passed.files.size();
-        for (int k = 0; k < 4; ++k) bytes[passed.mark.size() + k] = (index >> (24 - 8 * k)) & 0xFF;
+        for (int k = 0; k < 4; ++k)
+            bytes[passed.mark.size() + k] = static_cast<unsigned char>(index >> (24 - 8 * k));
         QImage standIn(PassedPictures::kStandInWidth, 1, QImage::Format_RGB32);
         for (int x = 0; x < standIn.width(); ++x)
             standIn.setPixel(x, 0, qRgb(bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2]));

@@ -310,7 +310,11 @@ std::string passThrough(std::string_view drawn, const PassedPictures& passed, bo
         for (const char* key : {"/SMask", "/Mask", "/Decode", "/DecodeParms"}) dict.removeKey(key);
         if (!parameters.isNull()) dict.replaceKey("/DecodeParms", parameters);
     }
+    // The output at once: the files' data is nearly all of it.
+    std::size_t size = drawn.size();
+    for (const auto& file : passed.files) size += file->bytes.size();
     std::string finished;
+    finished.reserve(size + size / 64);
     Pl_String output("export", nullptr, finished);
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&output);
