@@ -35,6 +35,8 @@
     long_lines.txt   one "FG" line; long.list names long.dat (20,000 lines across the figure)
                      20 times
     long_dashed.txt  the same with a broken pen (long_dashed.dat)
+    placements.txt   one 5000 x 5000 RGBA PNG (placed.png) at its own size, then placed again
+                     20,000 times at 1 x 1 mm, 50 a page
 Run each with `/usr/bin/time -v build/bin/preview_bench FILE` (add --pdf or --docx for the
 exports); needs ImageMagick's convert."""
 import os, struct, subprocess, sys, zlib
@@ -321,3 +323,11 @@ for name, style in (("long", 1), ("long_dashed", 4)):
                      * 20 + "END\r\n"))
     with open(p(name + "_lines.txt" if name == "long" else name + ".txt"), "wb") as f:
         f.write(("?FG;010;010;%s\r\n" % p(name + ".list")).encode())
+# One picture with an alpha channel at its own size, then placed again 20,000 times at 1 x 1 mm.
+side, z = 5000, zlib.compressobj(6)
+rows = b"".join(z.compress(b"\0" + b"\x80\x90\xa0\xff" * side) for _ in range(side)) + z.flush()
+with open(p("placed.png"), "wb") as f:
+    f.write(png_bytes(side, side, 8, 6, rows))
+with open(p("placements.txt"), "wb") as f:
+    f.write(("?BM;010;010;000;000;%s\r\n\f" % p("placed.png")).encode()
+            + (("?BM;010;010;001;001;%s\r\n" % p("placed.png")) * 50 + "\f").encode() * 400)

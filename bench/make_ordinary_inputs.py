@@ -7,7 +7,9 @@
     photos24mp1.txt photos24mp10.txt  one 24 MP noisy JPEG a page, 150 x 110 mm
     progressive2.txt   2 progressive 12 MP JPEGs, one a page, 150 x 110 mm
     shots20.txt        20 screenshots, 1920 x 1080 PNG, one a page
+    flatshots20.txt    20 flat screenshots (panels and text), 1920 x 1080 PNG, one a page
     scans_grey15.txt scans_colour5.txt  A4 scans at 300 dpi, one a page
+    scans_grey15_own.txt  the grey scans at their own size (190 x 270 mm, 94 % of it)
 Usage: make_ordinary_inputs.py [FOLDER [make_bench_pictures]]; the pictures are written by the
 bench program make_bench_pictures (default build/bin/). Run each with
 `/usr/bin/time -v build/bin/preview_bench FILE` (add --pdf or --docx for the exports)."""
@@ -36,14 +38,15 @@ write("heading3000.txt", text_pages(3000, heading=True))
 write("lines25000.txt", text_pages(25000, lines=1))
 
 
-def picture(name, width, height, seed, grey=False, quality=90, progressive=False):
+def picture(name, width, height, seed, grey=False, quality=90, progressive=False, flat=False):
     if not os.path.exists(p(name)):
         subprocess.run([tool, p(name), str(width), str(height), str(seed), str(quality),
-                        "1" if grey else "0", "1" if progressive else "0"], check=True)
+                        "1" if grey else "0", "1" if progressive else "0",
+                        "1" if flat else "0"], check=True)
 
 
-def place(name, files, w=150, h=110):
-    write(name, ["?BM;020;020;%03d;%03d;%s\r\n" % (w, h, f) for f in files])
+def place(name, files, w=150, h=110, x=20, y=20):
+    write(name, ["?BM;%03d;%03d;%03d;%03d;%s\r\n" % (x, y, w, h, f) for f in files])
 
 
 for i in range(30):
@@ -60,9 +63,13 @@ place("progressive2.txt", ["progressive%02d.jpg" % i for i in range(2)])
 for i in range(20):
     picture("shot%02d.png" % i, 1920, 1080, i)
 place("shots20.txt", ["shot%02d.png" % i for i in range(20)], 160, 90)
+for i in range(20):
+    picture("flatshot%02d.png" % i, 1920, 1080, i, quality=-1, flat=True)
+place("flatshots20.txt", ["flatshot%02d.png" % i for i in range(20)], 160, 90)
 for i in range(15):
     picture("scan_grey%02d.png" % i, 2480, 3508, i, grey=True)
 for i in range(5):
     picture("scan_colour%02d.jpg" % i, 2480, 3508, i)
 place("scans_grey15.txt", ["scan_grey%02d.png" % i for i in range(15)], 170, 240)
+place("scans_grey15_own.txt", ["scan_grey%02d.png" % i for i in range(15)], 190, 270, 10, 15)
 place("scans_colour5.txt", ["scan_colour%02d.jpg" % i for i in range(5)], 170, 240)

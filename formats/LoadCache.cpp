@@ -261,7 +261,39 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     if (isGrey(format) && image.format() != format) image = image.convertToFormat(format);
     if (image.size() != target) image = QImage();
     m_decodedBytes += image.sizeInBytes();
+    // Turned by its metadata, it no longer is the file's own pixels.
+    const bool turned =
+        reader.autoTransform() && reader.transformation() != QImageIOHandler::TransformationNone;
+    if (!image.isNull() && target == size && !turned) keepEncoded(key, path, image);
     return image;
+}
+
+void LoadCache::keepEncoded(const FileKey& key, const QString& path, const QImage& image) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const qint64 bytes = file.size();
+    // Held beside the picture: charged only when the budget has room for it, else the picture
+    // takes the exports' own path.
+    if (bytes <= 0 || bytes > qint64(kMaxEncodedFileBytes) ||
+        !budget().affords(Work::PictureByte, std::uint64_t(bytes)))
+        return;
+    std::string data(std::size_t(bytes), '\0');
+    if (file.read(data.data(), bytes) != bytes) return;
+    auto encoded = parseEncodedPicture(std::move(data), kMaxPictureSide);
+    if (!encoded || encoded->width != image.width() || encoded->height != image.height() ||
+        !budget().affords(Work::PictureByte, encoded->heldBytes()))
+        return;
+    budget().charge(Work::PictureByte, encoded->heldBytes());
+    m_decodedBytes += std::size_t(encoded->heldBytes());
+    m_encoded[key] = std::move(encoded);
+}
+
+std::shared_ptr<const EncodedPicture> LoadCache::encodedPicture(const QString& path) const {
+    FileKey key;
+    std::uint64_t fileBytes = 0;
+    if (!identify(QFile::encodeName(path).toStdString(), 0, key, fileBytes)) return nullptr;
+    const auto found = m_encoded.find(key);
+    return found == m_encoded.end() ? nullptr : found->second;
 }
 
 void LoadCache::takePictures(const LoadCache& load) {
@@ -272,8 +304,11 @@ void LoadCache::takePictures(const LoadCache& load) {
             continue;
         // Planned in the same boxes, so decoded as picture() would decode it here.
         const Placement &a = mine->second, &b = theirs->second;
-        if (a.widthMm == b.widthMm && a.heightMm == b.heightMm && a.ownSize == b.ownSize)
+        if (a.widthMm == b.widthMm && a.heightMm == b.heightMm && a.ownSize == b.ownSize) {
             m_taken.emplace(key, image);
+            if (const auto file = load.m_encoded.find(key); file != load.m_encoded.end())
+                m_encoded.emplace(key, file->second);
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 // Pictures are kept at the size they are printed: at most kPictureDpi of the largest box the
 // document places them in (planPictures notes the boxes before the layout), never above their
 // own size; a JPEG is scaled by its decoder while it decodes. The screen, printing, the PDF
-// and the Word export all draw that one picture.
+// and the Word export all draw that one picture. A picture decoded at its own size whose file
+// can pass through (EncodedPicture.h) keeps that file too, read once and charged as bytes held,
+// so that the exports store the file as it is.
 //
 // Budgets: each file earns the load's WorkBudget the bytes its reader took, once
 // (WorkBudget::grantInput in grantFile, by what the file is, however it is spelt or often
@@ -34,12 +36,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "formats/EncodedPicture.h"
 #include "formats/FigureFiles.h"
 #include "formats/WorkBudget.h"
 
@@ -48,6 +52,8 @@ namespace preview {
 class LoadCache {
   public:
     static constexpr int kMaxPictureSide = 20000;
+    // Largest picture file kept as it is for the exports.
+    static constexpr std::size_t kMaxEncodedFileBytes = std::size_t(1) << 30;
     static constexpr std::size_t kMaxCachedFigureFiles = 64;
     // Distinct picture names planPictures notes, at most (as many pictures as a page model
     // holds).
@@ -89,6 +95,10 @@ class LoadCache {
     // charged its bytes once (what the caller makes of it, as the Word export stores it).
     // Pictures `load` did not decode are decoded here as any other.
     void takePictures(const LoadCache& load);
+    // The file of a picture decoded at its own size, kept as it is for the exports when it can
+    // pass through (EncodedPicture.h; its bytes charged as held); null otherwise. Takes the
+    // same path as picture(), after it.
+    std::shared_ptr<const EncodedPicture> encodedPicture(const QString& path) const;
     // Bytes a decoder holds for the picture in `reader` (0 when its header cannot be read).
     static std::uint64_t decodedBytes(QImageReader& reader);
     // Lets the reader allocate what `held` bytes were charged for (QImageReader's limit).
@@ -154,6 +164,8 @@ class LoadCache {
     template <class Value>
     static FigureReadResult copy(const Entry<Value>& entry, Value& out);
 
+    // Keeps the file of `image`, decoded at its own size from `path`, when it passes through.
+    void keepEncoded(const FileKey& key, const QString& path, const QImage& image);
     // Grants the budget the bytes of the file `key` names, once per file and load.
     void grantFile(const FileKey& key, std::uint64_t bytes);
     // The key and size of a regular file; false for anything else.
@@ -167,6 +179,7 @@ class LoadCache {
     std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
     std::unordered_map<FileKey, Placement, FileKeyHash> m_placements;
     std::unordered_map<FileKey, QImage, FileKeyHash> m_taken;  // by takePictures, not looked up
+    std::unordered_map<FileKey, std::shared_ptr<const EncodedPicture>, FileKeyHash> m_encoded;
     std::size_t m_decodedBytes = 0;
     bool m_budgetExceeded = false;
     // Figure files

@@ -528,6 +528,7 @@ bool CWordReport::bitmapCommand(int Position, const QString& Line) {
                                      : WordExportFault::BitmapUnreadable);
     }
     if (!charge(preview::Work::Item, kPlacedPictureItems)) return false;
+    const auto file = m_pictures.encodedPicture(name);
     QSizeF size = OwnSize(image);
     if (width > 0) {
         // Fitted within width x height keeping its proportions; by its width alone when no
@@ -537,11 +538,11 @@ bool CWordReport::bitmapCommand(int Position, const QString& Line) {
         size *= scale;
     }
     if (fixed) {
-        if (!m_doc.insertFloatingPicture(image, size, m_lineAdvance))
+        if (!m_doc.insertFloatingPicture(image, size, m_lineAdvance, file))
             return fail(WordExportFault::BitmapRefused);
         return true;
     }
-    if (!m_doc.insertInlinePicture(image, fitToPage(size)))
+    if (!m_doc.insertInlinePicture(image, fitToPage(size), file))
         return fail(WordExportFault::BitmapRefused);
     m_doc.setLineSpacingRule(LineSpacingRule::Single);
     m_restoreExactSpacing = true;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "formats/FileFailure.h"
+#include "formats/EncodedPicture.h"
 #include "formats/PictureStorage.h"
 #include "foundation/Numeric.h"
 #include "foundation/SafeFile.h"
@@ -268,11 +269,21 @@ void DocxDocument::closeParagraph(bool endsSection) {
     m_runs.clear();
 }
 
-QString DocxDocument::addPicture(const QImage& picture) {
+QString DocxDocument::addPicture(const QImage& picture, const PictureFile& file) {
     if (picture.isNull()) return {};
     // The same picture placed again refers to its one copy in the package.
     if (const auto known = m_mediaIds.constFind(picture.cacheKey()); known != m_mediaIds.constEnd())
         return known.value();
+    Media media;
+    if (file && file->width == picture.width() && file->height == picture.height()) {
+        media.file = file;
+        media.jpeg = file->kind == preview::EncodedPicture::Kind::Jpeg;
+        media.bytes = QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()));
+        m_media.push_back(std::move(media));
+        const QString id = QStringLiteral("rIdImage%1").arg(m_media.size());
+        m_mediaIds.insert(picture.cacheKey(), id);
+        return id;
+    }
     // More than 8 bits a channel is more than the document shows: stored with 8, half the
     // bytes to encode and keep.
     QImage image = picture.depth() <= 32
@@ -281,7 +292,6 @@ QString DocxDocument::addPicture(const QImage& picture) {
                                                                            : QImage::Format_RGB32);
     image.setDotsPerMeterX(kPictureDotsPerMeter);
     image.setDotsPerMeterY(kPictureDotsPerMeter);
-    Media media;
     media.jpeg = preview::StorageFor(image) == preview::PictureStorage::Jpeg;
     QBuffer buffer(&media.bytes);
     if (!buffer.open(QIODevice::WriteOnly) ||
@@ -294,22 +304,24 @@ QString DocxDocument::addPicture(const QImage& picture) {
 }
 
 bool DocxDocument::insertPicture(const QImage& picture, QSizeF size,
-                                 std::optional<double> floatingLeft) {
-    const QString relId = addPicture(picture);
+                                 std::optional<double> floatingLeft, const PictureFile& file) {
+    const QString relId = addPicture(picture, file);
     if (relId.isEmpty()) return false;
     flushRun();
     m_runs.push_back({m_format, {}, Drawing{relId, size, ++m_drawingCount, floatingLeft}});
     return true;
 }
 
-bool DocxDocument::insertInlinePicture(const QImage& picture, QSizeF size) {
+bool DocxDocument::insertInlinePicture(const QImage& picture, QSizeF size,
+                                       const PictureFile& file) {
     if (!(size.width() > 0 && size.height() > 0)) return false;
-    return insertPicture(picture, size, std::nullopt);
+    return insertPicture(picture, size, std::nullopt, file);
 }
 
-bool DocxDocument::insertFloatingPicture(const QImage& picture, QSizeF size, double left) {
+bool DocxDocument::insertFloatingPicture(const QImage& picture, QSizeF size, double left,
+                                         const PictureFile& file) {
     if (!(size.width() > 0 && size.height() > 0) || !std::isfinite(left)) return false;
-    return insertPicture(picture, size, left);
+    return insertPicture(picture, size, left, file);
 }
 
 namespace {
@@ -675,9 +687,9 @@ QByteArray DocxDocument::package() const {
         {"word/styles.xml", {stylesXml()}},
         {"word/settings.xml", {Settings(m_viewType)}},
         {"word/_rels/document.xml.rels", {Relationships(documentRelationships)}}};
-    // A JPEG does not shrink when zipped: it is stored as it is.
+    // A JPEG or PNG is compressed already: it is stored as it is.
     for (std::size_t i = 0; i < m_media.size(); ++i)
-        parts.push_back({"word/" + mediaName(i), {m_media[i].bytes}, m_media[i].jpeg});
+        parts.push_back({"word/" + mediaName(i), {m_media[i].bytes}, true});
     return Zip(parts);
 }
 

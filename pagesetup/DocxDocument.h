@@ -59,8 +59,10 @@ class DocxDocument final : public WordDocument {
     void setRaise(int points) override;
     void typeText(const QString& text) override;
     void newParagraph() override;
-    bool insertInlinePicture(const QImage& picture, QSizeF size) override;
-    bool insertFloatingPicture(const QImage& picture, QSizeF size, double left) override;
+    bool insertInlinePicture(const QImage& picture, QSizeF size,
+                             const PictureFile& file = nullptr) override;
+    bool insertFloatingPicture(const QImage& picture, QSizeF size, double left,
+                               const PictureFile& file = nullptr) override;
     bool finish(QString* error) override;
 
   private:
@@ -103,10 +105,11 @@ class DocxDocument final : public WordDocument {
     // The main part in three pieces: up to <w:body>, the finished paragraphs, the rest.
     QByteArray documentHead() const;
     QByteArray documentTail() const;
-    bool insertPicture(const QImage& picture, QSizeF size, std::optional<double> floatingLeft);
-    // Stores the picture, a photo as JPEG and any other as PNG (preview::StorageFor); its
-    // relationship id, or empty when it cannot be encoded.
-    QString addPicture(const QImage& picture);
+    bool insertPicture(const QImage& picture, QSizeF size, std::optional<double> floatingLeft,
+                       const PictureFile& file);
+    // Stores the picture: its file as it is when given, else a photo as JPEG and any other as
+    // PNG (preview::StorageFor); its relationship id, or empty when it cannot be encoded.
+    QString addPicture(const QImage& picture, const PictureFile& file);
 
     // state
     const WordDesktop* m_desktop;
@@ -123,8 +126,9 @@ class DocxDocument final : public WordDocument {
     QByteArray m_body;        // the finished paragraphs, XML
     // The pictures stored, word/media/image<n>.png or .jpeg
     struct Media {
-        QByteArray bytes;
+        QByteArray bytes;  // of `file` when there is one (not copied)
         bool jpeg = false;
+        PictureFile file;
     };
     std::vector<Media> m_media;
     // QImage::cacheKey of each picture stored -> its relationship

@@ -13,6 +13,11 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <memory>
+
+namespace preview {
+struct EncodedPicture;
+}
 
 namespace word {
 
@@ -82,9 +87,13 @@ class WordDocument {
     // Pictures of `size` points: in line with the text, or floating behind the text without
     // wrapping, its top at the top of the paragraph at the insertion point and its left
     // `left` points right of the column's left edge. False when the picture is empty or
-    // cannot be stored.
-    virtual bool insertInlinePicture(const QImage& picture, QSizeF size) = 0;
-    virtual bool insertFloatingPicture(const QImage& picture, QSizeF size, double left) = 0;
+    // cannot be stored. `file`: the file the picture was decoded from at its own size, stored
+    // as it is (null: the picture is encoded).
+    using PictureFile = std::shared_ptr<const preview::EncodedPicture>;
+    virtual bool insertInlinePicture(const QImage& picture, QSizeF size,
+                                     const PictureFile& file = nullptr) = 0;
+    virtual bool insertFloatingPicture(const QImage& picture, QSizeF size, double left,
+                                       const PictureFile& file = nullptr) = 0;
 
     // Hands the document over (the product writes it and opens it); false when that failed,
     // with `error` (when given) set to "<file>: <reason>" when a file could not be written.

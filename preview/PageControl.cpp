@@ -434,7 +434,8 @@ void PageControl::drawEllipse(int x1, int y1, int x2, int y2) {
     recordItem(shape);
 }
 
-void PageControl::drawPicture(const QImage& picture, int x, int y, int width, int height) {
+void PageControl::drawPicture(const QImage& picture, int x, int y, int width, int height,
+                              const std::shared_ptr<const EncodedPicture>& file) {
     if (picture.isNull() || !m_open || m_doc.pages.empty()) return;
     // The picture's own size at 96 dpi: 15 twips a pixel.
     const long long w = width > 0 ? width : picture.width() * 15LL;
@@ -456,6 +457,10 @@ void PageControl::drawPicture(const QImage& picture, int x, int y, int width, in
         }
         item.image = static_cast<std::uint32_t>(m_doc.images.size());
         m_doc.images.push_back(picture);
+        if (file) {
+            m_doc.pictureFiles.resize(m_doc.images.size());
+            m_doc.pictureFiles.back() = file;
+        }
         m_imageIndex.insert(picture.cacheKey(), item.image);
         m_pixelTotal += pixels;
     }

@@ -103,7 +103,8 @@ class PageControl final : public PreviewControl {
     void setFillStyle(int style) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
     void drawEllipse(int x1, int y1, int x2, int y2) override;
-    void drawPicture(const QImage& picture, int x, int y, int width = 0, int height = 0) override;
+    void drawPicture(const QImage& picture, int x, int y, int width = 0, int height = 0,
+                     const std::shared_ptr<const EncodedPicture>& file = nullptr) override;
 
     // Tags
     void beginTag(const QString& text) override;

@@ -16,11 +16,13 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "formats/EncodedPicture.h"
 #include "formats/LoadCache.h"
 #include "formats/WorkBudget.h"
 #include "preview/PreviewControl.h"
@@ -125,12 +127,23 @@ struct Page {
 struct PageDocument {
     std::vector<FontSpec> fonts;
     std::vector<QImage> images;
+    // The file each picture was decoded from at its own size, where the exports store it as it
+    // is (same indices as images; null, or beyond its end, for none). Shared with the load.
+    std::vector<std::shared_ptr<const EncodedPicture>> pictureFiles;
     std::vector<Page> pages;
     // Bytes of the files the document was made from (its load's input): an export may spend
     // in proportion to them (WorkBudget::grantInput). Not saved.
     std::uint64_t inputBytes = 0;
 
     void clear() { *this = PageDocument{}; }
+    // The file of picture `image` when it matches the picture's size; null otherwise.
+    const EncodedPicture* pictureFile(std::size_t image) const {
+        if (image >= pictureFiles.size() || image >= images.size() || !pictureFiles[image])
+            return nullptr;
+        const EncodedPicture& file = *pictureFiles[image];
+        const QImage& picture = images[image];
+        return file.width == picture.width() && file.height == picture.height() ? &file : nullptr;
+    }
 };
 
 // Bounding box of a text box of width x height whose top-left corner is (x, y), turned

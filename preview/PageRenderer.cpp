@@ -145,7 +145,7 @@ class PageDrawer {
   public:
     PageDrawer(QPainter& painter, const PageDocument& document, const Page& page,
                FontFactory& fonts, WorkBudget& budget, const QRectF& clip, double deviceScale,
-               int boldPassAlpha)
+               int boldPassAlpha, const PdfPictures* pdf)
         : m_painter(painter),
           m_document(document),
           m_page(page),
@@ -153,7 +153,8 @@ class PageDrawer {
           m_budget(budget),
           m_clip(clip),
           m_deviceScale(deviceScale),
-          m_boldPassAlpha(boldPassAlpha) {
+          m_boldPassAlpha(boldPassAlpha),
+          m_pdf(pdf) {
         // A raster device costs its own pixels; a vector device (PDF, printer) is charged its
         // strokes and fills as the screen shows them, and its glyphs by count: it writes them.
         const QPaintEngine* engine = painter.paintEngine();
@@ -320,12 +321,19 @@ class PageDrawer {
         if (!m_budget.charge(Work::PathArea, units(pixels(seen.width()) * pixels(seen.height())))) {
             return false;
         }
-        const QImage& image = m_document.images[picture.image];
+        const QImage* image = &m_document.images[picture.image];
         // A PDF stores a picture as JPEG unless it is asked for a lossless one.
         const bool pdf = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
-        if (pdf && StorageFor(image) == PictureStorage::Lossless)
-            m_painter.setRenderHint(QPainter::LosslessImageRendering);
-        m_painter.drawImage(box, image);
+        bool lossless = false;
+        if (pdf && m_pdf && picture.image < m_pdf->images.size() &&
+            picture.image < m_pdf->lossless.size()) {
+            image = &m_pdf->images[picture.image];
+            lossless = m_pdf->lossless[picture.image];
+        } else if (pdf) {
+            lossless = StorageFor(*image) == PictureStorage::Lossless;
+        }
+        if (lossless) m_painter.setRenderHint(QPainter::LosslessImageRendering);
+        m_painter.drawImage(box, *image);
         if (pdf) m_painter.setRenderHint(QPainter::LosslessImageRendering, false);
         return true;
     }
@@ -446,6 +454,7 @@ class PageDrawer {
     double m_largestEm = 0;
     // Drawing
     int m_boldPassAlpha;
+    const PdfPictures* m_pdf;
     GlyphBuffers m_buffers;
     std::shared_ptr<FontMetrics> m_pending;  // the font of the glyphs gathered, if any
 };
@@ -473,7 +482,7 @@ QTransform twipsToDevice(double dpiX, double dpiY, QPointF origin) {
 
 bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageIndex,
               FontFactory& fonts, const QTransform& toDevice, const QRectF& visibleTwips,
-              int boldPassAlpha, WorkBudget* budget) {
+              int boldPassAlpha, WorkBudget* budget, const PdfPictures* pdf) {
     if (pageIndex >= document.pages.size()) return true;
     WorkBudget own(WorkBudget::kPageDraw);
     WorkBudget& work = budget ? *budget : own;
@@ -486,7 +495,7 @@ bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageI
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     const double deviceScale = std::sqrt(std::abs(toDevice.determinant()));
-    PageDrawer drawer(painter, document, page, fonts, work, clip, deviceScale, boldPassAlpha);
+    PageDrawer drawer(painter, document, page, fonts, work, clip, deviceScale, boldPassAlpha, pdf);
     bool whole = true;
     for (const PageItem& item : page.items) {
         if (!drawer.draw(item)) {

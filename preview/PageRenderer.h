@@ -10,9 +10,11 @@
 // and the work done is charged to a WorkBudget. A page whose drawing would pass its budget is
 // drawn up to there and marked with a note in its top-left corner.
 
+#include <QImage>
 #include <QRectF>
 #include <QTransform>
 #include <cstddef>
+#include <vector>
 
 class QPainter;
 
@@ -26,14 +28,24 @@ struct PageDocument;
 // at `origin` (device units). Example: at 96 dpi, twip (1440, 720) maps to (96, 48) + origin.
 QTransform twipsToDevice(double dpiX, double dpiY, QPointF origin = QPointF());
 
+// How a PDF draws each picture of a document, decided once for the export (same indices as
+// PageDocument::images): the image given to the device (the picture itself, or a stand-in the
+// export replaces) and whether the device is asked to store it losslessly.
+struct PdfPictures {
+    std::vector<QImage> images;
+    std::vector<bool> lossless;
+};
+
 // Draws page `pageIndex` (0-based; nothing when out of range). With a valid `visibleTwips`,
 // only what lies in it is drawn. The paper itself (white) is not painted. Simulated bold
 // draws the glyphs a second time, slightly to the right, with the alpha `boldPassAlpha`: the
 // PDF export marks that pass so that it can keep it out of the text layer.
 // The work is charged to `budget` (a budget of WorkBudget::kPageDraw when null). Returns
-// false when the budget ran out: the page is then drawn up to there and marked.
+// false when the budget ran out: the page is then drawn up to there and marked. `pdf`: the
+// pictures as the PDF export draws them (on a PDF device without it, each placement decides).
 bool drawPage(QPainter& painter, const PageDocument& document, std::size_t pageIndex,
               FontFactory& fonts, const QTransform& toDevice, const QRectF& visibleTwips = QRectF(),
-              int boldPassAlpha = 255, WorkBudget* budget = nullptr);
+              int boldPassAlpha = 255, WorkBudget* budget = nullptr,
+              const PdfPictures* pdf = nullptr);
 
 }  // namespace preview

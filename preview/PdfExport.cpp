@@ -5,9 +5,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRandomGenerator>
 #include <algorithm>
 
 #include "formats/FileFailure.h"
+#include "formats/PictureStorage.h"
 #include "formats/WorkBudget.h"
 #include "foundation/SafeFile.h"
 #include "preview/PageModel.h"
@@ -71,6 +73,35 @@ std::vector<PdfHeading> pdfHeadings(const PageDocument& document, const QString&
 
 namespace {
 
+// How each picture is drawn: one whose file passes through as a stand-in (one a picture, drawn
+// at every placement, so the PDF holds it once), the others as they are, each stored as its
+// kind asks (decided here once, however often it is placed).
+PdfPictures pdfPictures(const PageDocument& document, PassedPictures& passed) {
+    PdfPictures pictures;
+    pictures.images = document.images;
+    pictures.lossless.resize(document.images.size(), true);
+    for (unsigned char& byte : passed.mark)
+        byte = static_cast<unsigned char>(QRandomGenerator::global()->generate());
+    for (std::size_t i = 0; i < document.images.size(); ++i) {
+        const EncodedPicture* file = document.pictureFile(i);
+        if (!file) {
+            pictures.lossless[i] = StorageFor(document.images[i]) == PictureStorage::Lossless;
+            continue;
+        }
+        unsigned char bytes[PassedPictures::kStandInWidth * 3] = {};
+        std::copy(passed.mark.begin(), passed.mark.end(), bytes);
+        const std::size_t index = passed.files.size();
+        for (int k = 0; k < 4; ++k)
+            bytes[passed.mark.size() + k] = static_cast<unsigned char>(index >> (24 - 8 * k));
+        QImage standIn(PassedPictures::kStandInWidth, 1, QImage::Format_RGB32);
+        for (int x = 0; x < standIn.width(); ++x)
+            standIn.setPixel(x, 0, qRgb(bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2]));
+        pictures.images[i] = standIn;
+        passed.files.push_back(document.pictureFiles[i]);
+    }
+    return pictures;
+}
+
 // The PDF bytes of the document; empty with the reason on failure.
 std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const PdfOptions& options,
                         QString* error) {
@@ -86,6 +117,8 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
     budget.grantInput(document.inputBytes);
     // The streams that QPdfWriter and libqpdf compress, at the level asked for.
     const DeflateLevelScope deflateLevel(options.compressionLevel);
+    PassedPictures passed;
+    const PdfPictures pictures = pdfPictures(document, passed);
     QByteArray drawn;
     {
         QBuffer buffer(&drawn);
@@ -108,7 +141,7 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
             WorkBudget share(std::min(budget.left(), WorkBudget::kPageDraw));
             const bool whole =
                 share.charge(Work::Page) && drawPage(painter, document, p, fonts, QTransform(),
-                                                     QRectF(), kBoldPassAlpha, &share);
+                                                     QRectF(), kBoldPassAlpha, &share, &pictures);
             for (std::size_t kind = 0; kind < std::size_t(Work::Count); ++kind) {
                 budget.charge(Work(kind), share.count(Work(kind)));
             }
@@ -136,8 +169,9 @@ std::string finishedPdf(const PageDocument& document, FontFactory& fonts, const 
     const bool boldPass = std::any_of(document.fonts.begin(), document.fonts.end(),
                                       [](const FontSpec& font) { return font.bold; });
     std::string reason;
-    std::string finished = finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())),
-                                     outline, options.compressionLevel != 0, boldPass, reason);
+    std::string finished =
+        finishPdf(std::string_view(drawn.constData(), std::size_t(drawn.size())), outline,
+                  options.compressionLevel != 0, boldPass, reason, passed);
     if (budget.spent()) {
         if (error) *error = QString::fromUtf8(texts::PdfExportTooLarge).arg(document.pages.size());
         return {};

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -232,6 +234,98 @@ void appendOutline(std::string& pdf, const std::vector<OutlineItem>& outline) {
     pdf += trailerId + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
+// The data of a file passed through, written from the file's bytes as libqpdf asks for it.
+class PassedData final : public QPDFObjectHandle::StreamDataProvider {
+  public:
+    explicit PassedData(std::shared_ptr<const EncodedPicture> file) : m_file(std::move(file)) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_file->bytes.data());
+        if (m_file->kind == EncodedPicture::Kind::Jpeg) {
+            pipeline->write(bytes, m_file->bytes.size());
+        } else {
+            for (const auto& [offset, length] : m_file->imageData)
+                pipeline->write(bytes + offset, length);
+        }
+        pipeline->finish();
+    }
+
+  private:
+    std::shared_ptr<const EncodedPicture> m_file;
+};
+
+// The file passed through for an image XObject that is a stand-in of `passed`; null otherwise.
+std::shared_ptr<const EncodedPicture> passedFile(QPDFObjectHandle& object,
+                                                 const PassedPictures& passed) {
+    if (!object.isStream()) return nullptr;
+    QPDFObjectHandle dict = object.getDict();
+    if (!dict.getKey("/Subtype").isNameAndEquals("/Image")) return nullptr;
+    QPDFObjectHandle width = dict.getKey("/Width"), height = dict.getKey("/Height");
+    if (!width.isInteger() || width.getIntValue() != PassedPictures::kStandInWidth ||
+        !height.isInteger() || height.getIntValue() != 1)
+        return nullptr;
+    std::shared_ptr<Buffer> data;
+    try {
+        data = object.getStreamData(qpdf_dl_generalized);
+    } catch (const std::exception&) {
+        return nullptr;  // data this level does not decode: no stand-in
+    }
+    constexpr std::size_t kBytes = PassedPictures::kStandInWidth * 3;
+    const unsigned char* p = data->getBuffer();
+    if (data->getSize() != kBytes || std::memcmp(p, passed.mark.data(), passed.mark.size()) != 0)
+        return nullptr;
+    const std::size_t at = passed.mark.size();
+    const std::size_t index = std::size_t(p[at]) << 24 | std::size_t(p[at + 1]) << 16 |
+                              std::size_t(p[at + 2]) << 8 | p[at + 3];
+    return index < passed.files.size() ? passed.files[index] : nullptr;
+}
+
+// The file with each stand-in's stream replaced by its file's data; the other streams are
+// written as they are (compressed or not as the pass before left them).
+std::string passThrough(std::string_view drawn, const PassedPictures& passed, bool compress) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("export", drawn.data(), drawn.size());
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+        const std::shared_ptr<const EncodedPicture> file = passedFile(object, passed);
+        if (!file) continue;
+        QPDFObjectHandle dict = object.getDict();
+        QPDFObjectHandle filter, parameters = QPDFObjectHandle::newNull();
+        if (file->kind == EncodedPicture::Kind::Jpeg) {
+            filter = QPDFObjectHandle::newName("/DCTDecode");
+        } else {
+            filter = QPDFObjectHandle::newName("/FlateDecode");
+            parameters = QPDFObjectHandle::newDictionary();
+            parameters.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+            parameters.replaceKey("/Colors", QPDFObjectHandle::newInteger(file->components));
+            parameters.replaceKey("/BitsPerComponent",
+                                  QPDFObjectHandle::newInteger(file->bitsPerComponent));
+            parameters.replaceKey("/Columns", QPDFObjectHandle::newInteger(file->width));
+        }
+        object.replaceStreamData(std::make_shared<PassedData>(file), filter, parameters);
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(file->width));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(file->height));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(file->bitsPerComponent));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(
+                                           file->components == 1 ? "/DeviceGray" : "/DeviceRGB"));
+        for (const char* key : {"/SMask", "/Mask", "/Decode", "/DecodeParms"}) dict.removeKey(key);
+        if (!parameters.isNull()) dict.replaceKey("/DecodeParms", parameters);
+    }
+    // The output at once: the files' data is nearly all of it.
+    std::size_t size = drawn.size();
+    for (const auto& file : passed.files) size += file->bytes.size();
+    std::string finished;
+    finished.reserve(size + size / 64);
+    Pl_String output("export", nullptr, finished);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&output);
+    writer.setDeterministicID(true);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(compress);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    return finished;
+}
+
 // The file rewritten by libqpdf with the bold pass unmarked, streams decoded and compressed
 // or not; QPdfWriter's own file when it needs none of that (it compresses its streams itself).
 std::string finishWithQpdf(std::string_view drawn, bool compress, bool boldPass) {
@@ -256,9 +350,10 @@ std::string finishWithQpdf(std::string_view drawn, bool compress, bool boldPass)
 
 std::string finishPdf(std::string_view pdf,
                       const std::function<std::vector<OutlineItem>()>& outline, bool compress,
-                      bool boldPass, std::string& reason) {
+                      bool boldPass, std::string& reason, const PassedPictures& passed) {
     try {
         std::string finished = finishWithQpdf(pdf, compress, boldPass);
+        if (!passed.files.empty()) finished = passThrough(finished, passed, compress);
         // libqpdf let go of a great many small objects: hand their memory back before the
         // outline, whose text is one large block, is written.
         malloc_trim(0);

@@ -8,11 +8,17 @@
 // outline (bookmarks) follows as an update of that file, written as text so that its memory is that
 // of its text. Text drawn with the alpha kBoldPassAlpha (the second pass of simulated bold) becomes
 // opaque and is marked as standing for no text, so that the text layer holds bold text once.
+// Pictures passed through as they are: the stand-in image of each (PassedPictures) gets the
+// file's own data, written as it is whether or not the other streams are compressed.
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "formats/EncodedPicture.h"
 
 namespace preview {
 
@@ -30,12 +36,22 @@ struct OutlineItem {
     double top = 0;
 };
 
+// The pictures whose stand-ins the PDF holds: each an image of kStandInWidth x 1 RGB pixels
+// whose 24 bytes are `mark`, then the index into `files` (4 bytes, big-endian), then 4 zero
+// bytes. `mark` is drawn at random for each export, so that no other picture matches it.
+struct PassedPictures {
+    static constexpr int kStandInWidth = 8;
+    std::array<unsigned char, 16> mark{};
+    std::vector<std::shared_ptr<const EncodedPicture>> files;
+};
+
 // The finished PDF; empty with the reason when libqpdf refused the input. `outline` is called
 // for the bookmarks once the pages are finished (the caller may let `pdf` go then), so that a
 // large outline and the pages are not held at once. `boldPass` false: no text of `pdf` was
 // drawn with kBoldPassAlpha.
 std::string finishPdf(std::string_view pdf,
                       const std::function<std::vector<OutlineItem>()>& outline, bool compress,
-                      bool boldPass, std::string& reason);
+                      bool boldPass, std::string& reason,
+                      const PassedPictures& passed = PassedPictures());
 
 }  // namespace preview

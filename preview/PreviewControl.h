@@ -22,11 +22,13 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 
 namespace preview {
 
 class WorkBudget;
+struct EncodedPicture;
 
 // A font as the control takes and reports it.
 struct FontSpec {
@@ -135,9 +137,10 @@ class PreviewControl {
     virtual void setFillStyle(int style) = 0;  // 0 filled, 1 transparent
     virtual void drawLine(int x1, int y1, int x2, int y2) = 0;
     virtual void drawEllipse(int x1, int y1, int x2, int y2) = 0;
-    // width and height 0: the picture's own size at 96 dpi.
-    virtual void drawPicture(const QImage& picture, int x, int y, int width = 0,
-                             int height = 0) = 0;
+    // width and height 0: the picture's own size at 96 dpi. `file`: the file the picture was
+    // decoded from at its own size, for the exports to store as it is (null: none).
+    virtual void drawPicture(const QImage& picture, int x, int y, int width = 0, int height = 0,
+                             const std::shared_ptr<const EncodedPicture>& file = nullptr) = 0;
 
     // Tags: a named range at the current position (outline bookmarks "%TOC|1|...").
     virtual void beginTag(const QString& text) = 0;

@@ -277,7 +277,8 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
             if (placed) std::tie(y, scale) = fitBox(y, height);
             m_lineHeightMm = height * scale;
             m_control.drawPicture(picture, x, y, MmToTwips(width * scale),
-                                  MmToTwips(height * scale));
+                                  MmToTwips(height * scale),
+                                  m_doc.loadCache().encodedPicture(file));
             m_pageMarked = true;
         }
     } else {
@@ -287,11 +288,11 @@ void PrintFileLoader::bitmap(std::string_view line, std::size_t at) {
             const double ownHeightMm = picture.height() / 96.0 * 25.4;
             if (placed) std::tie(y, scale) = fitBox(y, ownHeightMm);
             if (scale < 1) {
-                m_control.drawPicture(picture, x, y,
-                                      MmToTwips(picture.width() / 96.0 * 25.4 * scale),
-                                      MmToTwips(ownHeightMm * scale));
+                m_control.drawPicture(
+                    picture, x, y, MmToTwips(picture.width() / 96.0 * 25.4 * scale),
+                    MmToTwips(ownHeightMm * scale), m_doc.loadCache().encodedPicture(file));
             } else {
-                m_control.drawPicture(picture, x, y);
+                m_control.drawPicture(picture, x, y, 0, 0, m_doc.loadCache().encodedPicture(file));
             }
             m_lineHeightMm = ownHeightMm * scale;
             m_pageMarked = true;

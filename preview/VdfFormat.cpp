@@ -10,10 +10,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "formats/EncodedPicture.h"
 #include "formats/FileFailure.h"
 #include "formats/LoadCache.h"
+#include "formats/PictureStorage.h"
 #include "formats/WorkBudget.h"
 
 namespace preview {
@@ -180,30 +185,49 @@ class Reader {
     std::size_t m_windowStart = 0;
 };
 
-QByteArray encodePng(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
+// A picture as it is stored: the file it was decoded from where there is one, a photo as JPEG,
+// any other as PNG.
+QByteArray encodePicture(const PageDocument& document, std::size_t index) {
+    if (const EncodedPicture* file = document.pictureFile(index))
+        return QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()));
+    const QImage& image = document.images[index];
+    const bool jpeg = StorageFor(image) == PictureStorage::Jpeg;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
+    QImageWriter writer(&buffer, jpeg ? "JPEG" : "PNG");
+    if (jpeg) writer.setQuality(kJpegQuality);
     writer.write(image);
-    return png;
+    return bytes;
 }
 
-// Decodes a PNG of at most `pixelBudget` pixels; its size and format are read from its header
-// first. A picture whose decoded bytes the budget cannot take is left null and `refused`.
-bool decodePng(const unsigned char* data, std::size_t n, std::size_t pixelBudget,
-               WorkBudget& budget, QImage& image, bool& refused) {
+// Passes a progressive JPEG's decoder makes over its coefficients, charged as this many bytes
+// of them each (about a nanosecond a pass and byte).
+constexpr std::uint64_t kScanBytesPerCharge = 16;
+
+// Decodes a PNG or JPEG (`file`: a JPEG's structure, read before) of at most `pixelBudget`
+// pixels; its size and format are read from its header first. A picture whose decoded bytes
+// the budget cannot take is left null and `refused`.
+bool decodePicture(const unsigned char* data, std::size_t n, const EncodedPicture* file,
+                   std::size_t pixelBudget, WorkBudget& budget, QImage& image, bool& refused) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(n));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
+    const bool jpeg = file && file->kind == EncodedPicture::Kind::Jpeg;
+    QImageReader reader(&buffer, jpeg ? "JPEG" : "PNG");
     reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-        std::size_t(size.width()) * std::size_t(size.height()) > pixelBudget) {
+        std::size_t(size.width()) * std::size_t(size.height()) > pixelBudget ||
+        (jpeg && size != QSize(file->width, file->height))) {
         return false;
     }
-    const std::uint64_t held = LoadCache::decodedBytes(reader);
+    std::uint64_t held = LoadCache::decodedBytes(reader);
+    if (jpeg) {
+        const std::uint64_t coefficients = file->coefficientBytes();
+        held += coefficients + coefficients / kScanBytesPerCharge * file->scans;
+    }
     if (!budget.affords(Work::PictureByte, held)) {
         refused = true;
         return true;
@@ -389,16 +413,19 @@ QByteArray encodeVdf(const PageDocument& document) {
         w.u8(static_cast<std::uint8_t>((font.bold ? 1 : 0) | (font.italic ? 2 : 0) |
                                        (font.underline ? 4 : 0)));
     }
-    for (const QImage& image : document.images) {
+    for (std::size_t i = 0; i < document.images.size(); ++i) {
         // A picture left out of a cut load is kept as one transparent pixel.
-        QImage blank;
-        if (image.isNull()) {
-            blank = QImage(1, 1, QImage::Format_ARGB32);
-            blank.fill(Qt::transparent);
+        QByteArray picture;
+        if (document.images[i].isNull()) {
+            PageDocument blank;
+            blank.images.emplace_back(1, 1, QImage::Format_ARGB32);
+            blank.images.back().fill(Qt::transparent);
+            picture = encodePicture(blank, 0);
+        } else {
+            picture = encodePicture(document, i);
         }
-        const QByteArray png = encodePng(image.isNull() ? blank : image);
-        w.u32(static_cast<std::uint32_t>(png.size()));
-        w.bytes(png.constData(), std::size_t(png.size()));
+        w.u32(static_cast<std::uint32_t>(picture.size()));
+        w.bytes(picture.constData(), std::size_t(picture.size()));
     }
     for (const Page& page : document.pages) {
         w.i32(page.format.paperCode);
@@ -424,7 +451,7 @@ QByteArray encodeVdf(const PageDocument& document) {
 namespace {
 
 struct Header {
-    std::uint32_t fonts = 0, images = 0, pages = 0;
+    std::uint32_t version = 0, fonts = 0, images = 0, pages = 0;
 };
 
 // The magic, version and counts; the counts must fit in the `fileSize` bytes of the file.
@@ -434,9 +461,9 @@ Header readHeader(Reader& r, std::size_t fileSize) {
     if (magic && std::memcmp(magic, kVdfMagic, sizeof kVdfMagic) != 0) {
         r.fail(QStringLiteral("not a VDF file"));
     }
-    const std::uint32_t version = r.u32("the header");
-    if (r.ok() && version != kVdfVersion)
-        r.fail(QStringLiteral("unknown VDF version %1").arg(version));
+    h.version = r.u32("the header");
+    if (r.ok() && (h.version < 1 || h.version > kVdfVersion))
+        r.fail(QStringLiteral("unknown VDF version %1").arg(h.version));
     h.fonts = r.u32("the header");
     h.images = r.u32("the header");
     h.pages = r.u32("the header");
@@ -485,16 +512,20 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
             return std::size_t(head[at]) << 24 | std::size_t(head[at + 1]) << 16 |
                    std::size_t(head[at + 2]) << 8 | std::size_t(head[at + 3]);
         };
+        // A JPEG's size lies anywhere in it: its structure is read with its bytes.
+        const bool jpeg = header.version >= 2 &&
+                          isJpegSignature(std::string_view(reinterpret_cast<const char*>(head),
+                                                           std::min<std::size_t>(n, 24)));
         const bool png = n >= 24 && std::memcmp(head + 12, "IHDR", 4) == 0;
         const std::size_t width = png ? be32(16) : 0, height = png ? be32(20) : 0;
         const std::size_t pixels = width * height;
-        if (pixels == 0 || n > 8 * pixels + (1 << 20)) {
+        if (!jpeg && (pixels == 0 || n > 8 * pixels + (1 << 20))) {
             r.fail(QStringLiteral("picture %1 is no PNG").arg(i + 1));
             break;
         }
         // A picture beyond the pixel budget is not read: it stays null.
-        if (width > kMaxImageSide || height > kMaxImageSide ||
-            pixels > PageModelLimits::maxImagePixels - totals.pixels) {
+        if (!jpeg && (width > kMaxImageSide || height > kMaxImageSide ||
+                      pixels > PageModelLimits::maxImagePixels - totals.pixels)) {
             pictureRefused = true;
             if (!work.bytesUpTo(r.position())) {
                 cut = true;
@@ -512,13 +543,33 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
         const unsigned char* data = r.raw(n, "a picture");
         QImage image;
         if (!data) break;
-        if (!decodePng(data, n, PageModelLimits::maxImagePixels - totals.pixels, budget, image,
-                       pictureRefused)) {
-            r.fail(QStringLiteral("picture %1 is not a readable PNG within the pixel budget")
+        std::shared_ptr<const EncodedPicture> file =
+            parseEncodedPicture(std::string(reinterpret_cast<const char*>(data), n), kMaxImageSide);
+        if (jpeg && !file) {
+            r.fail(QStringLiteral("picture %1 is no JPEG this program writes").arg(i + 1));
+            break;
+        }
+        if (jpeg && std::size_t(file->width) * std::size_t(file->height) >
+                        PageModelLimits::maxImagePixels - totals.pixels) {
+            pictureRefused = true;
+            doc.images.emplace_back();
+            continue;
+        }
+        if (!decodePicture(data, n, file.get(), PageModelLimits::maxImagePixels - totals.pixels,
+                           budget, image, pictureRefused)) {
+            r.fail(QStringLiteral("picture %1 is not a readable picture within the pixel budget")
                        .arg(i + 1));
             break;
         }
         totals.pixels += std::size_t(image.width()) * std::size_t(image.height());
+        // Its file kept for the exports, as the load keeps it, when the budget holds it too.
+        if (file && !image.isNull() && file->width == image.width() &&
+            file->height == image.height() &&
+            budget.affords(Work::PictureByte, file->heldBytes())) {
+            budget.charge(Work::PictureByte, file->heldBytes());
+            doc.pictureFiles.resize(doc.images.size() + 1);
+            doc.pictureFiles.back() = std::move(file);
+        }
         doc.images.push_back(std::move(image));
     }
     // Pictures the budget could not take stay null (drawn as nothing). A failed header leaves

@@ -63,7 +63,7 @@ class RecordingWordDocument final : public word::WordDocument {
             calls << "text[" + t + "]";
     }
     void newParagraph() override { calls << "para"; }
-    bool insertInlinePicture(const QImage& img, QSizeF s) override {
+    bool insertInlinePicture(const QImage& img, QSizeF s, const PictureFile&) override {
         pictureKeys.insert(img.cacheKey());
         calls << QString("inline %1x%2 %3x%4")
                      .arg(img.width())
@@ -72,7 +72,8 @@ class RecordingWordDocument final : public word::WordDocument {
                      .arg(s.height(), 0, 'f', 2);
         return !refuse.count("inline");
     }
-    bool insertFloatingPicture(const QImage& img, QSizeF s, double left) override {
+    bool insertFloatingPicture(const QImage& img, QSizeF s, double left,
+                               const PictureFile&) override {
         pictureKeys.insert(img.cacheKey());
         calls << QString("floating %1x%2 %3x%4 at %5")
                      .arg(img.width())

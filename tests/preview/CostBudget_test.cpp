@@ -257,6 +257,7 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
         Work kind;
         std::uint64_t charged;
         bool atMost = false;
+        const char* keptFile = nullptr;  // held as it is for the exports, charged too
     };
     const Case cases[] = {
         {"16-bit RGBA pictures: bytes, not pixels",
@@ -287,7 +288,7 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
              return "?BM;010;010;050;050;" + d.file("p.jpg") + "\r\n";
          },
          // 4:2:0: 2 bytes a coefficient of the luma's 64 x 48, and of each chroma's 32 x 24.
-         Work::PictureByte, 64 * 48 * 4 + (64 * 48 + 2 * 32 * 24) * 2},
+         Work::PictureByte, 64 * 48 * 4 + (64 * 48 + 2 * 32 * 24) * 2, false, "p.jpg"},
         {"long figure texts record only what the paper can show",
          [&](const ScratchFolder& d) {
              std::string data =
@@ -309,7 +310,9 @@ TEST_F(CostBudget, aLoadChargesWhatItsInputReallyCosts) {
         EXPECT_EQ(outcome.truncatedAtPage, 0);
         EXPECT_EQ(control.document().images.size(),
                   c.kind == Work::PictureByte ? document.loadCache().pictureDecodes() : 0u);
-        const std::uint64_t charged = document.loadBudget().count(c.kind);
+        std::uint64_t charged = document.loadBudget().count(c.kind);
+        if (c.keptFile)
+            charged -= std::filesystem::file_size(files.file(c.keptFile)) + sizeof(EncodedPicture);
         if (c.atMost) {
             EXPECT_LE(charged, c.charged);
         } else {

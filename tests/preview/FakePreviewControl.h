@@ -152,7 +152,8 @@ class FakePreviewControl : public PreviewControl {
     void drawEllipse(int x1, int y1, int x2, int y2) override {
         shapes.push_back({true, x1, y1, x2, y2, m_penWidth, m_penStyle, currentPage()});
     }
-    void drawPicture(const QImage& picture, int x, int y, int width, int height) override {
+    void drawPicture(const QImage& picture, int x, int y, int width, int height,
+                     const std::shared_ptr<const EncodedPicture>&) override {
         pictures.push_back({picture.size(), x, y, width, height, currentPage()});
     }
     void beginTag(const QString& text) override { tags.push_back({text, m_x, m_y, currentPage()}); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -74,7 +75,7 @@ void putU32(QByteArray& bytes, int at, quint32 value) {
 const Corruption kCorruptions[] = {
     {"empty", [](QByteArray) { return QByteArray(); }},
     {"wrongMagic", [](QByteArray b) { return b.replace(0, 3, "XYZ"); }},
-    {"futureVersion", [](QByteArray b) { return putU32(b, 8, 2), b; }},
+    {"futureVersion", [](QByteArray b) { return putU32(b, 8, kVdfVersion + 1), b; }},
     {"hugeFontCount", [](QByteArray b) { return putU32(b, 12, 0xFFFFFFFFu), b; }},
     {"hugePageCount", [](QByteArray b) { return putU32(b, 20, 20000), b; }},
     // Once the header is known to be wrong, its counts allocate nothing.
@@ -193,6 +194,63 @@ TEST(VdfFormat, aMissingFileOrAFolderIsRefusedWithItsName) {
     EXPECT_TRUE(error.contains(QStringLiteral("none.vdf")));
     EXPECT_FALSE(control.loadDocument(dir.path(), &error));
     EXPECT_FALSE(control.saveDocument(dir.path(), &error));
+}
+
+// A noisy colour picture, as a phone's photo is.
+QImage photo(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x % 256, (y * 3 + x / 7 * 13) % 256, (x * y) % 97 + 80));
+    return image;
+}
+
+// Pictures are stored as the exports store them: a photo as JPEG, a picture's file where it
+// passes through; the document reopens with them, and keeps that file for the exports.
+TEST(VdfFormat, photosAreStoredAsJpegAndTheirFilesAsTheyAre) {
+    PageDocument doc = smallDocument();
+    doc.images = {photo(400, 300), photo(200, 150)};
+    QByteArray file;
+    {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo(200, 150).save(&buffer, "JPEG", 80));
+    }
+    doc.pictureFiles = {nullptr, parseEncodedPicture(file.toStdString())};
+    ASSERT_TRUE(doc.pictureFile(1));
+    for (std::uint32_t i : {0u, 1u}) doc.pages[0].items.push_back(Picture{0, 0, 1440, 1440, i});
+    const QByteArray bytes = encodeVdf(doc);
+    EXPECT_TRUE(bytes.contains(file));
+    EXPECT_LT(bytes.size(), 400 * 300 * 3 / 4 + file.size());
+
+    PageDocument read;
+    QString error;
+    ASSERT_TRUE(decodeVdf(bytes, read, &error)) << error.toStdString();
+    ASSERT_EQ(read.images.size(), 2u);
+    EXPECT_EQ(read.images[0].size(), QSize(400, 300));
+    ASSERT_TRUE(read.pictureFile(1));
+    EXPECT_EQ(read.pictureFile(1)->bytes, file.toStdString());
+    // Saved again, the document is the same file.
+    EXPECT_EQ(encodeVdf(read), bytes);
+}
+
+// A file of the first version (pictures as PNG only) still opens; a JPEG in it does not.
+TEST(VdfFormat, aFileOfTheFirstVersionOpens) {
+    PageDocument doc = smallDocument();
+    doc.images = {QImage(30, 20, QImage::Format_RGB32)};
+    doc.images[0].fill(Qt::blue);
+    QByteArray first = encodeVdf(doc);
+    putU32(first, 8, 1);
+    PageDocument read;
+    QString error;
+    ASSERT_TRUE(decodeVdf(first, read, &error)) << error.toStdString();
+    EXPECT_EQ(read.images[0].convertToFormat(QImage::Format_RGB32), doc.images[0]);
+    EXPECT_EQ(read.pages, doc.pages);
+
+    doc.images = {photo(64, 64)};
+    QByteArray withJpeg = encodeVdf(doc);
+    putU32(withJpeg, 8, 1);
+    EXPECT_FALSE(decodeVdf(withJpeg, read, &error));
 }
 
 }  // namespace
