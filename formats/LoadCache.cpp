@@ -31,8 +31,8 @@ bool LoadCache::identify(const std::string& path, std::uint64_t limit, FileKey& 
         return std::uint64_t(t.tv_sec) * 1'000'000'000u + std::uint64_t(t.tv_nsec);
     };
     size = std::uint64_t(info.st_size);
-    key = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), limit,
-           size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    key = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), limit, size,
+           nanoseconds(info.st_mtim),  nanoseconds(info.st_ctim)};
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QImageReader>
 #include <QIODevice>
+#include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -80,7 +80,8 @@ class CountingDevice : public QIODevice {
   protected:
     qint64 readData(char* data, qint64 max) override {
         const std::uint64_t left = m_cap > m_read ? m_cap - m_read : 0;
-        const qint64 n = m_file.read(data, qint64(std::min<std::uint64_t>(std::uint64_t(max), left)));
+        const qint64 n =
+            m_file.read(data, qint64(std::min<std::uint64_t>(std::uint64_t(max), left)));
         if (n > 0) m_read += std::uint64_t(n);
         return n < 0 ? -1 : n;
     }
@@ -123,9 +124,13 @@ struct JpegReader {
     std::uint64_t taken() const { return read - source.bytes_in_buffer; }
 };
 
-JpegReader& readerOf(j_common_ptr cinfo) { return *static_cast<JpegReader*>(cinfo->client_data); }
+JpegReader& readerOf(j_common_ptr cinfo) {
+    return *static_cast<JpegReader*>(cinfo->client_data);
+}
 
-void jpegFail(j_common_ptr cinfo) { std::longjmp(readerOf(cinfo).jump, 1); }
+void jpegFail(j_common_ptr cinfo) {
+    std::longjmp(readerOf(cinfo).jump, 1);
+}
 void jpegQuiet(j_common_ptr) {}
 
 void jpegInit(j_decompress_ptr) {}
@@ -231,8 +236,8 @@ std::uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& cinfo) {
         const jpeg_component_info& info = cinfo.comp_info[c];
         const std::uint64_t h = std::uint64_t(std::max(1, info.h_samp_factor));
         const std::uint64_t v = std::uint64_t(std::max(1, info.v_samp_factor));
-        bytes += (info.width_in_blocks + h - 1) / h * h * ((info.height_in_blocks + v - 1) / v * v) *
-                 DCTSIZE2 * sizeof(JCOEF);
+        bytes += (info.width_in_blocks + h - 1) / h * h *
+                 ((info.height_in_blocks + v - 1) / v * v) * DCTSIZE2 * sizeof(JCOEF);
     }
     return bytes;
 }
@@ -281,18 +286,18 @@ std::uint64_t scalingBytes(const QImage& image, QSize target) {
     if (areaScalable(format) && opaquePalette(image.colorTable()))
         return imageBytes(target, greyPalette(image.colorTable()) ? 8 : 24);
     switch (format) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBX8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        return imageBytes(target, 32);
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return imageBytes(target, 64);
-    case QImage::Format_RGBA64:
-        return imageBytes(image.size(), 64) + imageBytes(target, 64);
-    default:  // Qt converts to 32 bits a pixel first
-        return imageBytes(image.size(), 32) + imageBytes(target, 32);
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBX8888:
+        case QImage::Format_RGBA8888_Premultiplied:
+            return imageBytes(target, 32);
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64_Premultiplied:
+            return imageBytes(target, 64);
+        case QImage::Format_RGBA64:
+            return imageBytes(image.size(), 64) + imageBytes(target, 64);
+        default:  // Qt converts to 32 bits a pixel first
+            return imageBytes(image.size(), 32) + imageBytes(target, 32);
     }
 }
 
@@ -329,8 +334,8 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
     }
     out.held = held;
     // libjpeg's own bound: it fails rather than hold more than was charged.
-    cinfo.mem->max_memory_to_use = long(std::min<std::uint64_t>(coefficients + kJpegWorkBytes,
-                                                                std::uint64_t(LONG_MAX)));
+    cinfo.mem->max_memory_to_use =
+        long(std::min<std::uint64_t>(coefficients + kJpegWorkBytes, std::uint64_t(LONG_MAX)));
     reader->cap = reader->read + kSlackBytes +
                   2 * std::uint64_t(own.width()) * std::uint64_t(own.height()) *
                       std::uint64_t(cinfo.num_components);
@@ -396,6 +401,74 @@ DecodedPicture decodeWithQt(int fd, int maxSide, const std::function<QSize(QSize
     return out;
 }
 
+// Source pixel k of n spans [k * t, (k + 1) * t) where output pixel j of t spans
+// [j * n, (j + 1) * n): its first output pixel and the part of it that falls there.
+struct Span {
+    int first;
+    std::uint64_t weight;  // of t; the rest goes to first + 1
+};
+
+std::vector<Span> spans(int n, int t) {
+    std::vector<Span> result(std::size_t(n), Span{0, 0});
+    for (int k = 0; k < n; ++k) {
+        const std::uint64_t lo = std::uint64_t(k) * std::uint64_t(t);
+        const int first = int(lo / std::uint64_t(n));
+        const std::uint64_t edge = std::uint64_t(first + 1) * std::uint64_t(n);
+        result[std::size_t(k)] = {first, std::min<std::uint64_t>(edge - lo, std::uint64_t(t))};
+    }
+    return result;
+}
+
+using Palette = std::vector<std::array<std::uint16_t, 3>>;
+using AddRow = void (*)(const uchar*, const std::vector<Span>&, std::uint64_t, const Palette&,
+                        std::uint64_t*);
+
+// Adds the `channels` values of each pixel of a source row into `line`, split between the
+// two output columns it falls in.
+template <QImage::Format format, int channels>
+void addRowOf(const uchar* src, const std::vector<Span>& xs, std::uint64_t tw, const Palette& lut,
+              std::uint64_t* line) {
+    for (std::size_t x = 0; x < xs.size(); ++x) {
+        std::uint16_t grey = 0;
+        const std::uint16_t* v = &grey;
+        if constexpr (format == QImage::Format_Mono)
+            v = lut[(src[x >> 3] >> (7 - (x & 7))) & 1].data();
+        else if constexpr (format == QImage::Format_MonoLSB)
+            v = lut[(src[x >> 3] >> (x & 7)) & 1].data();
+        else if constexpr (format == QImage::Format_Indexed8)
+            v = lut[src[x]].data();
+        else if constexpr (format == QImage::Format_Grayscale8)
+            grey = src[x];
+        else
+            grey = reinterpret_cast<const std::uint16_t*>(src)[x];
+        const Span s = xs[x];
+        std::uint64_t* at = line + std::size_t(s.first) * channels;
+        const std::uint64_t rest = tw - s.weight;
+        for (int c = 0; c < channels; ++c) {
+            at[c] += v[c] * s.weight;
+            at[c + channels] += v[c] * rest;
+        }
+    }
+}
+
+AddRow rowAdder(QImage::Format format, int channels) {
+    switch (format) {
+        case QImage::Format_Mono:
+            return channels == 1 ? addRowOf<QImage::Format_Mono, 1>
+                                 : addRowOf<QImage::Format_Mono, 3>;
+        case QImage::Format_MonoLSB:
+            return channels == 1 ? addRowOf<QImage::Format_MonoLSB, 1>
+                                 : addRowOf<QImage::Format_MonoLSB, 3>;
+        case QImage::Format_Indexed8:
+            return channels == 1 ? addRowOf<QImage::Format_Indexed8, 1>
+                                 : addRowOf<QImage::Format_Indexed8, 3>;
+        case QImage::Format_Grayscale8:
+            return addRowOf<QImage::Format_Grayscale8, 1>;
+        default:
+            return addRowOf<QImage::Format_Grayscale16, 1>;
+    }
+}
+
 }  // namespace
 
 QImage areaScaled(const QImage& source, QSize target) {
@@ -403,37 +476,21 @@ QImage areaScaled(const QImage& source, QSize target) {
     const QList<QRgb> table = source.colorTable();
     const int sw = source.width(), sh = source.height();
     const int tw = target.width(), th = target.height();
-    if (!areaScalable(format) || !opaquePalette(table) || tw <= 0 || th <= 0 || tw > sw ||
-        th > sh)
+    if (!areaScalable(format) || !opaquePalette(table) || tw <= 0 || th <= 0 || tw > sw || th > sh)
         return QImage();
     const bool grey = greyPalette(table);
     const int channels = grey ? 1 : 3;
     QImage out(target, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (out.isNull()) return out;
     // The colour of each palette index (a byte, or a bit of a 1-bit picture).
-    std::vector<std::array<std::uint16_t, 3>> lut(256);
+    Palette lut(256);
     for (std::size_t i = 0; i < lut.size(); ++i) {
         const QRgb c = i < std::size_t(table.size()) ? table[qsizetype(i)] : qRgb(0, 0, 0);
         lut[i] = {std::uint16_t(qRed(c)), std::uint16_t(qGreen(c)), std::uint16_t(qBlue(c))};
     }
     const std::uint64_t full = format == QImage::Format_Grayscale16 ? 65535 : 255;
-    // Source pixel k of n spans [k * t, (k + 1) * t) where output pixel j of t spans
-    // [j * n, (j + 1) * n): its first output pixel and the part of it that falls there.
-    struct Span {
-        int first;
-        std::uint64_t weight;  // of t; the rest goes to first + 1
-    };
-    const auto spans = [](int n, int t) {
-        std::vector<Span> result(std::size_t(n), Span{0, 0});
-        for (int k = 0; k < n; ++k) {
-            const std::uint64_t lo = std::uint64_t(k) * std::uint64_t(t);
-            const int first = int(lo / std::uint64_t(n));
-            const std::uint64_t edge = std::uint64_t(first + 1) * std::uint64_t(n);
-            result[std::size_t(k)] = {first, std::min<std::uint64_t>(edge - lo, std::uint64_t(t))};
-        }
-        return result;
-    };
     const std::vector<Span> xs = spans(sw, tw), ys = spans(sh, th);
+    const AddRow addRow = rowAdder(format, channels);
     const std::size_t rowValues = std::size_t(tw) * std::size_t(channels);
     std::vector<std::uint64_t> line(rowValues + std::size_t(channels)), current(rowValues),
         next(rowValues);
@@ -446,37 +503,7 @@ QImage areaScaled(const QImage& source, QSize target) {
     int outRow = 0;
     for (int y = 0; y < sh; ++y) {
         std::fill(line.begin(), line.end(), 0);
-        const uchar* src = source.constScanLine(y);
-        for (int x = 0; x < sw; ++x) {
-            const std::uint16_t* v;
-            std::uint16_t g;
-            switch (format) {
-            case QImage::Format_Mono:
-                v = lut[(src[x >> 3] >> (7 - (x & 7))) & 1].data();
-                break;
-            case QImage::Format_MonoLSB:
-                v = lut[(src[x >> 3] >> (x & 7)) & 1].data();
-                break;
-            case QImage::Format_Indexed8:
-                v = lut[src[x]].data();
-                break;
-            case QImage::Format_Grayscale8:
-                g = src[x];
-                v = &g;
-                break;
-            default:  // Grayscale16
-                g = reinterpret_cast<const std::uint16_t*>(src)[x];
-                v = &g;
-                break;
-            }
-            const Span s = xs[std::size_t(x)];
-            std::uint64_t* at = &line[std::size_t(s.first) * std::size_t(channels)];
-            const std::uint64_t rest = std::uint64_t(tw) - s.weight;
-            for (int c = 0; c < channels; ++c) {
-                at[c] += v[c] * s.weight;
-                at[c + channels] += v[c] * rest;
-            }
-        }
+        addRow(source.constScanLine(y), xs, std::uint64_t(tw), lut, line.data());
         const Span s = ys[std::size_t(y)];
         if (s.first > outRow) {
             writeRow(outRow);
@@ -484,10 +511,9 @@ QImage areaScaled(const QImage& source, QSize target) {
             std::fill(next.begin(), next.end(), 0);
             outRow = s.first;
         }
-        const std::uint64_t rest = std::uint64_t(th) - s.weight;
-        for (std::size_t i = 0; i < rowValues; ++i) {
-            current[i] += line[i] * s.weight;
-            if (rest != 0) next[i] += line[i] * rest;
+        for (std::size_t i = 0; i < rowValues; ++i) current[i] += line[i] * s.weight;
+        if (const std::uint64_t rest = std::uint64_t(th) - s.weight; rest != 0) {
+            for (std::size_t i = 0; i < rowValues; ++i) next[i] += line[i] * rest;
         }
     }
     writeRow(outRow);
@@ -500,7 +526,8 @@ DecodedPicture decodePicture(const QString& path, int maxSide,
     if (file.fd() < 0) return {};
     unsigned char magic[2] = {0, 0};
     if (::pread(file.fd(), magic, 2, 0) != 2) return {};
-    if (magic[0] == 0xFF && magic[1] == 0xD8) return decodeJpeg(file.fd(), maxSide, sizeFor, budget);
+    if (magic[0] == 0xFF && magic[1] == 0xD8)
+        return decodeJpeg(file.fd(), maxSide, sizeFor, budget);
     return decodeWithQt(file.fd(), maxSide, sizeFor, budget);
 }
 
