@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -47,13 +46,8 @@ std::uint64_t LoadCache::decodedBytes(QImageReader& reader) {
 }
 
 void LoadCache::allowDecoding(QImageReader& reader, std::uint64_t held) {
-    // The reader's own check counts 32 bits a pixel whatever the format: a 1-bit picture of
-    // 12 MB needs 386. The budget, not this, decides what is decoded.
-    const QSize size = reader.size();
-    const std::uint64_t pixels =
-        size.isValid() ? std::uint64_t(size.width()) * std::uint64_t(size.height()) : 0;
-    const std::uint64_t megabytes = (std::max(held, pixels * 4) >> 20) + 1;
-    reader.setAllocationLimit(int(std::clamp<std::uint64_t>(megabytes, 256, INT_MAX)));
+    // The budget, not this, decides what is decoded.
+    reader.setAllocationLimit(allocationLimitFor(reader.size(), held));
 }
 
 QSize LoadCache::decodedSize(QSize own, QSizeF boxMm) {

@@ -94,7 +94,7 @@ class LoadCache {
     // its header cannot be read).
     static std::uint64_t decodedBytes(QImageReader& reader);
     // Lets the reader allocate the picture `held` bytes were charged for (QImageReader's
-    // limit, which counts at least 32 bits a pixel).
+    // limit; allocationLimitFor).
     static void allowDecoding(QImageReader& reader, std::uint64_t held);
 
     // The readers of FigureFiles.h, answered from the cache after the first read of a path.

@@ -377,12 +377,9 @@ DecodedPicture decodeWithQt(int fd, int maxSide, const std::function<QSize(QSize
     }
     out.held = decoded;
     device.setCap(device.bytesRead() + kSlackBytes + 2 * decoded);
-    // Qt's own allocation check must not refuse what the budget allowed: the picture as its
-    // header describes it, at 32 bits a pixel at least (restored after: the limit is shared by
-    // every reader of the process).
+    // Restored after: the limit is shared by every reader of the process.
     const int limit = QImageReader::allocationLimit();
-    const std::uint64_t allowed = std::max(decoded, imageBytes(own, 32));
-    QImageReader::setAllocationLimit(int(std::min<std::uint64_t>((allowed >> 20) + 1, INT_MAX)));
+    QImageReader::setAllocationLimit(allocationLimitFor(own, decoded));
     QImage image = reader.read();
     QImageReader::setAllocationLimit(limit);
     took();
@@ -518,6 +515,12 @@ QImage areaScaled(const QImage& source, QSize target) {
     }
     writeRow(outRow);
     return out;
+}
+
+int allocationLimitFor(QSize size, std::uint64_t held) {
+    const std::uint64_t pixels =
+        size.isValid() ? std::uint64_t(size.width()) * std::uint64_t(size.height()) : 0;
+    return int(std::min<std::uint64_t>((std::max(held, pixels * 8) >> 20) + 1, INT_MAX));
 }
 
 DecodedPicture decodePicture(const QString& path, int maxSide,

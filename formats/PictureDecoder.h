@@ -53,6 +53,12 @@ inline constexpr int kMaxJpegScans = 100;
 DecodedPicture decodePicture(const QString& path, int maxSide,
                              const std::function<QSize(QSize)>& sizeFor, WorkBudget& budget);
 
+// The megabytes Qt's allocation limit (QImageReader::setAllocationLimit) must allow so that it
+// never refuses a picture of `size` the budget charged `held` bytes for: its check counts more
+// than the picture's own depth for some formats (32 bits a pixel for a 1-bit one), so the
+// picture as its header describes it at 64 bits a pixel, or `held` if more.
+int allocationLimitFor(QSize size, std::uint64_t held);
+
 // `source` scaled to `target` (no larger on either axis) by area average: Mono, MonoLSB,
 // Grayscale8, Grayscale16 and grey palettes into Grayscale8, colour palettes into RGB888. A
 // null image for other formats and palettes with transparency.
