@@ -112,6 +112,7 @@ struct JpegReader {
     std::jmp_buf jump{};
     bool created = false;
     bool tooManyScans = false;
+    bool ended = false;  // the buffer holds the end marker put in at the file's end
     int fd = -1;
     std::uint64_t read = 0;  // bytes read into the buffer
     std::uint64_t cap = kSlackBytes;
@@ -121,7 +122,7 @@ struct JpegReader {
         if (created) jpeg_destroy_decompress(&cinfo);
     }
     // Bytes the decoder has taken (read, less what waits in the buffer).
-    std::uint64_t taken() const { return read - source.bytes_in_buffer; }
+    std::uint64_t taken() const { return ended ? read : read - source.bytes_in_buffer; }
 };
 
 JpegReader& readerOf(j_common_ptr cinfo) {
@@ -147,6 +148,7 @@ boolean jpegFill(j_decompress_ptr cinfo) {
         // The end of the file, or of what it may read, ends the picture.
         r.buffer[0] = 0xFF;
         r.buffer[1] = JPEG_EOI;
+        r.ended = true;
         n = 2;
     } else {
         r.read += std::uint64_t(n);
