@@ -2,8 +2,9 @@
 """Writes hostile pictures and a print file placing each into a folder (default
 /tmp/hostile_pictures); run each print file with `/usr/bin/time -v build/bin/preview_bench FILE`
 (add --pdf or --docx for the exports):
-    scans20k.prn     a progressive 2000 x 2000 grey JPEG with 20,000 empty refinement scans
-    scans2k.prn      a progressive 8000 x 8000 grey JPEG with 2,000 of them
+    scans20k.prn     a progressive 2048 x 2048 grey JPEG with 20,000 AC refinement scans, each
+                     an end-of-block run over every block (16 bits for 16,384 blocks)
+    scans2k.prn      a progressive 8192 x 8192 grey JPEG with 2,000 of them
     fill1.prn        a progressive 20000 x 20000 grey JPEG whose frame marker has a fill byte
                      before it (FF FF C2), in a 10 mm box
     fill3.prn        the same with three components
@@ -33,9 +34,14 @@ AC_VALS = bytes.fromhex(
     "8485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3"
     "d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9fa")
 
+# An AC table for end-of-block runs: "0" is an end of block, "10" a run of 2^14 blocks and more.
+RUN_BITS = [1, 1] + [0] * 14
+RUN_VALS = b"\x00\xe0"
+
 def jpeg(width, height, components=1, progressive=False, refinements=0, fill=False, data=True):
     """A uniform grey JPEG, 1:1 sampling. Progressive: one DC scan (2 bits a block), then
-    `refinements` empty AC refinement scans. Baseline: one scan of 6 bits a block (or none)."""
+    `refinements` AC refinement scans of one end-of-block run over every block of the first
+    component (its blocks a multiple of 16,384). Baseline: one scan of 6 bits a block."""
     blocks = ((width + 7) // 8) * ((height + 7) // 8) * components
     head = b"\xff\xd8" + segment(0xDB, b"\x00" + b"\x01" * 64)
     frame = struct.pack(">BHHB", 8, height, width, components) + b"".join(
@@ -43,11 +49,14 @@ def jpeg(width, height, components=1, progressive=False, refinements=0, fill=Fal
     head += (b"\xff" if fill else b"") + segment(0xC2 if progressive else 0xC0, frame)
     head += segment(0xC4, b"\x00" + bytes(DC_BITS) + bytes(DC_VALS))
     head += segment(0xC4, b"\x10" + bytes(AC_BITS) + AC_VALS)
+    head += segment(0xC4, b"\x11" + bytes(RUN_BITS) + RUN_VALS)
     ids = b"".join(bytes([c + 1, 0x00]) for c in range(components))
     if progressive:
         body = segment(0xDA, bytes([components]) + ids + b"\x00\x00\x00")
         body += b"\x00" * ((2 * blocks + 7) // 8) if data else b""
-        body += segment(0xDA, b"\x01\x01\x00\x01\x3f\x10") * refinements
+        runs = ((width + 7) // 8) * ((height + 7) // 8) // 16384
+        scan = b"\x80\x00" * runs  # "10" and 14 zero bits: a run of 16,384 blocks
+        body += (segment(0xDA, b"\x01\x01\x01\x01\x3f\x10") + scan) * refinements
     else:
         body = segment(0xDA, bytes([components]) + ids + b"\x00\x3f\x00")
         if data:  # 001010 repeated: four blocks in three bytes, no 0xFF
@@ -75,9 +84,9 @@ def place(name, pictures, width, height):
     lines = [b"?BM;010;010;%03d;%03d;%s\r\n" % (width, height, p(k).encode()) for k in pictures]
     write(name, b"\x0c".join(lines))
 
-write("scans20k.jpg", jpeg(2000, 2000, progressive=True, refinements=20000))
+write("scans20k.jpg", jpeg(2048, 2048, progressive=True, refinements=20000))
 place("scans20k.prn", ["scans20k.jpg"], 150, 150)
-write("scans2k.jpg", jpeg(8000, 8000, progressive=True, refinements=2000))
+write("scans2k.jpg", jpeg(8192, 8192, progressive=True, refinements=2000))
 place("scans2k.prn", ["scans2k.jpg"], 150, 150)
 for components in (1, 3):
     write("fill%d.jpg" % components, jpeg(20000, 20000, components, progressive=True, fill=True))

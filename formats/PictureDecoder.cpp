@@ -111,7 +111,9 @@ struct JpegReader {
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool created = false;
-    bool tooManyScans = false;
+    bool refused = false;  // too many scans, or a scan the budget refused
+    int scan = 0;          // the last scan charged
+    WorkBudget* budget = nullptr;
     bool ended = false;  // the buffer holds the end marker put in at the file's end
     int fd = -1;
     std::uint64_t read = 0;  // bytes read into the buffer
@@ -170,10 +172,20 @@ void jpegSkip(j_decompress_ptr cinfo, long count) {
 }
 void jpegTerm(j_decompress_ptr) {}
 
-void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
-        readerOf(cinfo).tooManyScans = true;
-        std::longjmp(readerOf(cinfo).jump, 1);
+// Called before each row of blocks is read: a new scan is charged its blocks before its rows.
+void jpegProgress(j_common_ptr common) {
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    JpegReader& r = readerOf(common);
+    if (cinfo->input_scan_number == r.scan) return;
+    r.scan = cinfo->input_scan_number;
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < cinfo->comps_in_scan; ++c) {
+        blocks += std::uint64_t(cinfo->cur_comp_info[c]->width_in_blocks) *
+                  cinfo->cur_comp_info[c]->height_in_blocks;
+    }
+    if (r.scan > kMaxJpegScans || !r.budget->charge(Work::ScanBlock, blocks)) {
+        r.refused = true;
+        std::longjmp(r.jump, 1);
     }
 }
 
@@ -315,6 +327,7 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
     DecodedPicture out;
     auto reader = std::make_unique<JpegReader>();
     reader->fd = fd;
+    reader->budget = &budget;
     const bool header = jpegReadHeader(reader.get());
     out.bytesRead = reader->taken();
     tookInput(budget, out.bytesRead);
@@ -346,7 +359,7 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
     tookInput(budget, reader->taken() - out.bytesRead);
     out.bytesRead = reader->taken();
     if (!ok) {
-        out.refused = reader->tooManyScans;
+        out.refused = reader->refused;
         return out;
     }
     if (cinfo.out_color_space == JCS_CMYK) cmykToRgb(image);

@@ -8,7 +8,8 @@
 //   below the target), grey as Grayscale8 and colour as RGB32. A JPEG of several scans
 //   (progressive) holds a coefficient array of the whole picture, every component at its own
 //   sampling, 2 bytes a coefficient, as libjpeg allocates it; its scans are bounded by
-//   kMaxJpegScans.
+//   kMaxJpegScans, and each scan is charged the blocks it passes over (Work::ScanBlock)
+//   before it is read.
 // - Any other picture: Qt's reader at its own size and its own format (1-bit Mono, grey 8 or 16
 //   bits, palette indexed, 32 or 64 bits of colour).
 // - Scaled to the target: 1-bit, grey, 16-bit grey and grey palettes by area average into
@@ -23,8 +24,9 @@
 // end.
 //
 // Errors: a file that is no picture, unreadable or a side above maxSide gives a null image;
-// one whose charge the budget refuses, or a JPEG of too many scans, a null image and
-// `refused`. Nothing throws; libjpeg's errors return through longjmp inside the decoder.
+// one whose charge the budget refuses (its pixels or a JPEG's scan), or a JPEG of too many
+// scans, a null image and `refused`. Nothing throws; libjpeg's errors return through longjmp inside
+// the decoder.
 
 #include <QImage>
 #include <QSize>

@@ -171,6 +171,7 @@ TEST_F(CostBudget, picturesAreChargedAsTheyAreHeldAndRefusedAsACut) {
          QImage::Format_Grayscale8,
          64 * 64 * 3},
         {"scans past the bound", jpeg(64, 1, true, 150), "010;010;", {}, {}, 64 * 64 * 3},
+        {"scans past the budget", jpeg(4096, 1, true, 90), "010;010;", {}, {}, 4096 * 4096 * 3},
         {"fill byte, grey", jpeg(20000, 1, true, 0, true), "010;010;", {}, {}, 0},
         {"fill byte, colour", jpeg(20000, 3, true, 0, true), "010;010;", {}, {}, 0},
         {"grey JPEG at an eighth",
