@@ -9,62 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "formats/PictureDecoder.h"
 #include "formats/PrintFile.h"
 #include "foundation/Cp932.h"
 #include "foundation/Numeric.h"
 
 namespace preview {
-
-namespace {
-
-// The coefficients a progressive JPEG's decoder holds until its last scan, 2 bytes each: a
-// block of 64 for every 8 x 8 pixels of each component at its own sampling (a 4:2:0 colour
-// picture holds 3 bytes a pixel). 0 for a baseline JPEG or no JPEG. Its frame header is read
-// by walking the markers from the file's start.
-std::uint64_t progressiveJpegCoefficientBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    unsigned char head[2];
-    if (file.read(reinterpret_cast<char*>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
-        return 0;
-    // Each segment takes at least 4 bytes: the walk ends within the file's size.
-    for (;;) {
-        unsigned char marker[4];
-        if (file.read(reinterpret_cast<char*>(marker), 4) != 4 || marker[0] != 0xFF) return 0;
-        const int code = marker[1];
-        const int length = marker[2] << 8 | marker[3];
-        if (length < 2) return 0;
-        const bool frame =
-            code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        if (frame) {
-            const bool progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
-            unsigned char sof[6];
-            if (!progressive || file.read(reinterpret_cast<char*>(sof), 6) != 6) return 0;
-            const std::uint64_t height = sof[1] << 8 | sof[2], width = sof[3] << 8 | sof[4];
-            // Sampling factors (1 to 4) of each component, horizontal and vertical.
-            std::vector<std::pair<std::uint64_t, std::uint64_t>> sampling;
-            std::uint64_t maxH = 1, maxV = 1;
-            for (int c = 0; c < std::max(1, int(sof[5])); ++c) {
-                unsigned char component[3] = {0, 0x11, 0};
-                if (sof[5] != 0 && file.read(reinterpret_cast<char*>(component), 3) != 3) break;
-                const std::uint64_t h = std::clamp(component[1] >> 4, 1, 4);
-                const std::uint64_t v = std::clamp(component[1] & 15, 1, 4);
-                sampling.emplace_back(h, v);
-                maxH = std::max(maxH, h), maxV = std::max(maxV, v);
-            }
-            std::uint64_t bytes = 0;
-            for (const auto& [h, v] : sampling) {
-                const std::uint64_t columns = (width * h + maxH - 1) / maxH;
-                const std::uint64_t rows = (height * v + maxV - 1) / maxV;
-                bytes += (columns + 7) / 8 * ((rows + 7) / 8) * 64 * 2;
-            }
-            return bytes;
-        }
-        if (code == 0xDA || code == 0xD9 || !file.seek(file.pos() + length - 2)) return 0;
-    }
-}
-
-}  // namespace
 
 void LoadCache::clear(WorkBudget* budget) {
     *this = LoadCache{};
@@ -76,8 +26,12 @@ bool LoadCache::identify(const std::string& path, std::uint64_t limit, FileKey& 
     struct stat info {};
     // A regular file only: a FIFO or device named in a print file must not block.
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    key = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), limit};
+    const auto nanoseconds = [](const timespec& t) {
+        return std::uint64_t(t.tv_sec) * 1'000'000'000u + std::uint64_t(t.tv_nsec);
+    };
     size = std::uint64_t(info.st_size);
+    key = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), limit, size,
+           nanoseconds(info.st_mtim),  nanoseconds(info.st_ctim)};
     return true;
 }
 
@@ -88,20 +42,12 @@ std::uint64_t LoadCache::decodedBytes(QImageReader& reader) {
     if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
     const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
     const std::uint64_t width = std::uint64_t(size.width()), height = std::uint64_t(size.height());
-    std::uint64_t bytes = (width * bits + 31) / 32 * 4 * height;
-    if (reader.format() == "jpeg") {
-        if (auto* file = qobject_cast<QFile*>(reader.device()))
-            bytes += progressiveJpegCoefficientBytes(file->fileName());
-    }
-    return bytes;
+    return (width * bits + 31) / 32 * 4 * height;
 }
 
 void LoadCache::allowDecoding(QImageReader& reader, std::uint64_t held) {
-    // The reader's own check counts more than the picture it makes (a grey picture of 31 MB
-    // is refused under 69 MB): four times what was charged, at least its default, at most a
-    // gigabyte. The budget, not this, decides what is decoded.
-    const std::uint64_t megabytes = std::clamp<std::uint64_t>((held >> 18) + 8, 256, 1024);
-    reader.setAllocationLimit(int(megabytes));
+    // The budget, not this, decides what is decoded.
+    reader.setAllocationLimit(allocationLimitFor(reader.size(), held));
 }
 
 QSize LoadCache::decodedSize(QSize own, QSizeF boxMm) {
@@ -116,24 +62,6 @@ QSize LoadCache::decodedSize(QSize own, QSizeF boxMm) {
 }
 
 namespace {
-
-// Bytes of a picture of `size` at `bits` a pixel, lines padded to 32 bits.
-std::uint64_t pictureBytes(QSize size, std::uint64_t bits) {
-    return (std::uint64_t(size.width()) * bits + 31) / 32 * 4 * std::uint64_t(size.height());
-}
-
-// What the JPEG decoder makes for `target`: its size scaled by M/8 (the smallest M that is
-// not below the target on both axes).
-QSize jpegScaledSize(QSize own, QSize target) {
-    const double f =
-        std::min(double(own.width()) / target.width(), double(own.height()) / target.height());
-    const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
-    return QSize((own.width() * m + 7) / 8, (own.height() * m + 7) / 8);
-}
-
-bool isGrey(QImage::Format format) {
-    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
-}
 
 // Byte offset of the character `count` characters after byte `from` (the line's end at most).
 std::size_t charOffset(std::string_view line, std::size_t from, std::size_t count) {
@@ -210,62 +138,44 @@ QImage LoadCache::picture(const QString& path, QSizeF boxMm) {
     std::uint64_t fileBytes = 0;
     if (!identify(QFile::encodeName(path).toStdString(), 0, key, fileBytes)) return QImage();
     const auto known = m_pictures.find(key);
-    if (known != m_pictures.end()) return known->second;
+    if (known != m_pictures.end()) return known->second.image;
     if (const auto taken = m_taken.find(key); taken != m_taken.end()) {
-        QImage shared = std::move(taken->second);
+        Decoded shared = std::move(taken->second);
         m_taken.erase(taken);
-        grantFile(key, fileBytes);
-        if (!budget().charge(Work::PictureByte, std::uint64_t(shared.sizeInBytes()))) {
+        budget().grantInput(shared.bytesRead);
+        if (!budget().charge(Work::PictureByte, std::uint64_t(shared.image.sizeInBytes()))) {
             m_budgetExceeded = true;
-            shared = QImage();
+            shared.image = QImage();
         }
-        return m_pictures[key] = shared;
-    }
-    QImage& image = m_pictures[key];
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        return image;
+        return (m_pictures[key] = shared).image;
     }
     // The largest box it is placed in.
     Placement placement;
     if (const auto planned = m_placements.find(key); planned != m_placements.end())
         placement = planned->second;
     placement.add(boxMm);
-    const QSize target =
-        placement.ownSize ? size : decodedSize(size, QSizeF(placement.widthMm, placement.heightMm));
-    std::uint64_t held = decodedBytes(reader);
-    const QImage::Format format = reader.imageFormat();
-    if (target != size) {
-        // The decoder's output, then the picture scaled from it (32 bits a pixel at least; a
-        // grey one is kept grey).
-        const std::uint64_t bits =
-            format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-        if (reader.format() == "jpeg") {
-            held -= pictureBytes(size, bits);
-            held += pictureBytes(jpegScaledSize(size, target), bits);
-        }
-        held += pictureBytes(target, isGrey(format) ? bits : std::max<std::uint64_t>(bits, 32));
-        reader.setScaledSize(target);
+    QSize own;  // as its header gives it
+    const auto sizeFor = [&placement, &own](QSize header) {
+        own = header;
+        return placement.ownSize
+                   ? header
+                   : decodedSize(header, QSizeF(placement.widthMm, placement.heightMm));
+    };
+    Decoded& entry = m_pictures[key];
+    if (budget().spent()) {
+        m_budgetExceeded = true;
+        return entry.image;
     }
-    grantFile(key, fileBytes);
-    if (!budget().charge(Work::FileByte, fileBytes) || !budget().charge(Work::PictureByte, held)) {
+    DecodedPicture decoded = decodePicture(path, kMaxPictureSide, sizeFor, budget());
+    if (decoded.held != 0) ++m_pictureDecodes;
+    if (decoded.refused) {
         m_budgetExceeded = true;
         budget().exhaust();
-        return image;
     }
-    ++m_pictureDecodes;
-    allowDecoding(reader, held);
-    image = reader.read();
-    // Scaling makes 32 bits a pixel of a grey picture.
-    if (isGrey(format) && image.format() != format) image = image.convertToFormat(format);
-    if (image.size() != target) image = QImage();
-    m_decodedBytes += image.sizeInBytes();
-    // Turned by its metadata, it no longer is the file's own pixels.
-    const bool turned =
-        reader.autoTransform() && reader.transformation() != QImageIOHandler::TransformationNone;
-    if (!image.isNull() && target == size && !turned) keepEncoded(key, path, image);
-    return image;
+    entry = {std::move(decoded.image), decoded.bytesRead};
+    m_decodedBytes += std::size_t(entry.image.sizeInBytes());
+    if (!entry.image.isNull() && entry.image.size() == own) keepEncoded(key, path, entry.image);
+    return entry.image;
 }
 
 void LoadCache::keepEncoded(const FileKey& key, const QString& path, const QImage& image) {
@@ -297,15 +207,17 @@ std::shared_ptr<const EncodedPicture> LoadCache::encodedPicture(const QString& p
 }
 
 void LoadCache::takePictures(const LoadCache& load) {
-    for (const auto& [key, image] : load.m_pictures) {
+    for (const auto& [key, decoded] : load.m_pictures) {
         const auto mine = m_placements.find(key);
         const auto theirs = load.m_placements.find(key);
-        if (image.isNull() || mine == m_placements.end() || theirs == load.m_placements.end())
+        if (decoded.image.isNull() || mine == m_placements.end() ||
+            theirs == load.m_placements.end())
             continue;
-        // Planned in the same boxes, so decoded as picture() would decode it here.
+        // Planned in the same boxes, so decoded as picture() would decode it here. The keys
+        // hold the files' times: a file written since the load is not matched.
         const Placement &a = mine->second, &b = theirs->second;
         if (a.widthMm == b.widthMm && a.heightMm == b.heightMm && a.ownSize == b.ownSize) {
-            m_taken.emplace(key, image);
+            m_taken.emplace(key, decoded);
             if (const auto file = load.m_encoded.find(key); file != load.m_encoded.end())
                 m_encoded.emplace(key, file->second);
         }
@@ -313,7 +225,7 @@ void LoadCache::takePictures(const LoadCache& load) {
 }
 
 void LoadCache::grantFile(const FileKey& key, std::uint64_t bytes) {
-    if (m_granted.insert({key.device, key.inode, 0}).second) budget().grantInput(bytes);
+    if (m_granted.insert(key.file()).second) budget().grantInput(bytes);
 }
 
 template <class Value>

@@ -7,24 +7,25 @@
 //
 // Pictures are kept at the size they are printed: at most kPictureDpi of the largest box the
 // document places them in (planPictures notes the boxes before the layout), never above their
-// own size; a JPEG is scaled by its decoder while it decodes. The screen, printing, the PDF
-// and the Word export all draw that one picture. A picture decoded at its own size whose file
-// can pass through (EncodedPicture.h) keeps that file too, read once and charged as bytes held,
-// so that the exports store the file as it is.
+// own size, at their own depth where they can (PictureDecoder.h: a JPEG scaled by libjpeg as it
+// decodes, 1-bit and grey pictures kept grey). The screen, printing, the PDF and the Word
+// export all draw that one picture. A picture decoded at its own size whose file can pass
+// through (EncodedPicture.h) keeps that file too, read once and charged as bytes held, so that
+// the exports store the file as it is. A decoded picture is used again only while its file is
+// unchanged (same device, inode, size and modification and change times to the nanosecond); a
+// file written again is decoded again.
 //
-// Budgets: each file earns the load's WorkBudget the bytes its reader took, once
-// (WorkBudget::grantInput in grantFile, by what the file is, however it is spelt or often
-// read); a file refused or left unread earns nothing. A read of a figure file is charged its
-// bytes, every later look-up kVisitItems, a path naming no regular file its bytes (a list or
-// data file is handed out shared, never copied; the drawer charges the drawing of what it
-// holds, each time). Every picture decoded is charged by the bytes it
-// really takes, from its header before it is decoded: what the decoder makes (a JPEG its
-// scaled output, in 1/8 steps; any other picture its whole size; a progressive JPEG also its
-// coefficients) and, when it is scaled, the picture kept (grey ones at a byte a pixel). A side
-// above kMaxPictureSide is refused; a picture that would pass the budget is refused too and
-// sets budgetExceeded(), which ends the load as a full page model does. At most
-// kMaxCachedFigureFiles figure files of each kind are kept (the oldest half is dropped beyond
-// that), so a document naming many files holds a bounded number of them.
+// Budgets: every file earns the load's WorkBudget only the bytes its reader really took, once
+// (WorkBudget::grantInput, by what the file is, however it is spelt or often read): a picture
+// the bytes its decoder read (never its size on disk), a figure file the bytes parsed; a file
+// refused or left unread earns nothing. A picture is charged what it holds, before it holds it
+// (see PictureDecoder.h). A read of a figure file is charged its bytes, every later look-up
+// kVisitItems, a path naming no regular file its bytes (a list or data file is handed out
+// shared, never copied; the drawer charges the drawing of what it holds, each time). A decoded
+// side above kMaxPictureSide is refused; a picture that would pass the budget, or a JPEG of too
+// many scans, is refused too and sets budgetExceeded(), which ends the load as a full page
+// model does. At most kMaxCachedFigureFiles figure files of each kind are kept (the oldest half
+// is dropped beyond that), so a document naming many files holds a bounded number of them.
 //
 // Owned by the PreviewDocument and by the Word export, cleared at the start of every load or
 // export; not thread-safe.
@@ -91,17 +92,20 @@ class LoadCache {
     QImage picture(const QString& path, QSizeF boxMm = QSizeF());
     // Takes the pictures `load` decoded for files planned here in the same boxes (shared, no
     // pixels copied); call it after planPictures. picture() returns one taken without decoding
-    // it again: at its first look-up its file earns this budget its bytes and the picture is
-    // charged its bytes once (what the caller makes of it, as the Word export stores it).
-    // Pictures `load` did not decode are decoded here as any other.
+    // it again while its file is unchanged: at its first look-up it earns this budget the bytes
+    // its decoder read and is charged its bytes once (what the caller makes of it, as the Word
+    // export stores it). Pictures `load` did not decode, and files changed since, are decoded
+    // here as any other.
     void takePictures(const LoadCache& load);
     // The file of a picture decoded at its own size, kept as it is for the exports when it can
     // pass through (EncodedPicture.h; its bytes charged as held); null otherwise. Takes the
     // same path as picture(), after it.
     std::shared_ptr<const EncodedPicture> encodedPicture(const QString& path) const;
-    // Bytes a decoder holds for the picture in `reader` (0 when its header cannot be read).
+    // Bytes Qt's decoder holds for the picture in `reader`, at the format it reads it in (0 when
+    // its header cannot be read).
     static std::uint64_t decodedBytes(QImageReader& reader);
-    // Lets the reader allocate what `held` bytes were charged for (QImageReader's limit).
+    // Lets the reader allocate the picture `held` bytes were charged for (QImageReader's
+    // limit; allocationLimitFor).
     static void allowDecoding(QImageReader& reader, std::uint64_t held);
 
     // The readers of FigureFiles.h, answered from the cache after the first read of a path.
@@ -116,7 +120,8 @@ class LoadCache {
     FigureReadResult LoadTextStyleDefs(const std::string& path, std::vector<TextStyleDef>& rows,
                                        std::size_t maxRows);
 
-    // A picture was refused because the load's pixels would pass the budget.
+    // A picture was refused: the load's pixels would pass the budget, or a JPEG has too many
+    // scans.
     bool budgetExceeded() const { return m_budgetExceeded; }
     // Work done since clear(), for the cost tests.
     std::size_t pictureDecodes() const { return m_pictureDecodes; }
@@ -124,16 +129,26 @@ class LoadCache {
     std::size_t decodedBytesHeld() const { return m_decodedBytes; }
 
   private:
-    // What a file is: its device and inode.
+    // What a file is (its device and inode) and which contents it has (its size and its
+    // modification and change times in nanoseconds).
     struct FileKey {
         std::uint64_t device = 0, inode = 0, limit = 0;
+        std::uint64_t size = 0, modified = 0, changed = 0;
         bool operator==(const FileKey&) const = default;
+        // The file whatever its contents.
+        FileKey file() const { return {device, inode, 0}; }
     };
     struct FileKeyHash {
         std::size_t operator()(const FileKey& key) const {
-            return std::hash<std::uint64_t>()(key.inode * 0x9E3779B97F4A7C15u ^ key.device) ^
+            return std::hash<std::uint64_t>()(key.inode * 0x9E3779B97F4A7C15u ^ key.device ^
+                                              key.modified * 31 ^ key.size) ^
                    key.limit;
         }
+    };
+    // A decoded picture and the bytes its decoder read from the file.
+    struct Decoded {
+        QImage image;
+        std::uint64_t bytesRead = 0;
     };
     // The boxes a picture is placed in: the largest width and height (mm), and whether it is
     // also placed at its own size.
@@ -176,9 +191,9 @@ class LoadCache {
     WorkBudget* m_external = nullptr;
     std::unordered_set<FileKey, FileKeyHash> m_granted;  // files whose bytes were granted
     // Pictures
-    std::unordered_map<FileKey, QImage, FileKeyHash> m_pictures;
+    std::unordered_map<FileKey, Decoded, FileKeyHash> m_pictures;
     std::unordered_map<FileKey, Placement, FileKeyHash> m_placements;
-    std::unordered_map<FileKey, QImage, FileKeyHash> m_taken;  // by takePictures, not looked up
+    std::unordered_map<FileKey, Decoded, FileKeyHash> m_taken;  // by takePictures, not looked up
     std::unordered_map<FileKey, std::shared_ptr<const EncodedPicture>, FileKeyHash> m_encoded;
     std::size_t m_decodedBytes = 0;
     bool m_budgetExceeded = false;

@@ -39,6 +39,7 @@ enum class Work : std::uint8_t {
     FigureText,    // a text of a figure (its glyphs are charged as Glyph)
     OutlineEntry,  // a heading, tag, bookmark or Word heading
     Page,          // a page laid out, drawn or exported
+    ScanBlock,     // a block of 64 coefficients passed over by one scan of a JPEG
     Count
 };
 
@@ -60,6 +61,7 @@ inline constexpr std::array<std::uint64_t, std::size_t(Work::Count)> kWorkWeight
     500,    // FigureText
     1000,   // OutlineEntry
     20000,  // Page
+    64,     // ScanBlock: about 60 ns for a refinement scan's pass over a block of zeros
 };
 
 // Outline entries of one document: the preview's outline, the tags of its page model, the PDF

@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev libqpdf-dev zlib1g-dev
+  libzip-dev libqpdf-dev zlib1g-dev libjpeg62-turbo-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2
   locales
   ${MIBROX_EXTRA_PACKAGES:-}

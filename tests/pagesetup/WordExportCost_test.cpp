@@ -228,6 +228,39 @@ TEST(WordExportCost, ThePicturesOfTheLoadAreNotDecodedAgain) {
     EXPECT_GE(report.Budget().count(Work::PictureByte), 2u * std::uint64_t(a.sizeInBytes()));
 }
 
+// A 1-bit A4 scan at 1000 dpi (12 MB as it is held, 386 MB at 32 bits a pixel) is exported,
+// kept grey at 300 dpi of its box; written again after the load, the export places the new
+// picture, not the load's.
+TEST(WordExportCost, AOneBitScanIsExportedAndAPictureChangedSinceTheLoadIsReadAgain) {
+    ScratchFolder folder;
+    const QString dir = QString::fromStdString(folder.path());
+    QImage scan(8268, 11693, QImage::Format_Mono);
+    scan.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    scan.fill(0);
+    ASSERT_TRUE(scan.save(dir + "/scan.png"));
+    const std::string print = "?BM;000;000;190;270;" + folder.file("scan.png") + "\n";
+    ScratchFolder::write(folder.file("print.txt"), print);
+    const auto exported = [&](const preview::LoadCache* load) {
+        RecordingWordDocument doc;
+        FakeWordDesktop desktop;
+        CWordReport report(doc, desktop, nullptr, {dir + "/Preview.ini", dir, dir + "/app"});
+        report.UsePicturesOf(load);
+        EXPECT_TRUE(report.Run(dir + "/print.txt"));
+        return doc.calls.filter(QStringLiteral("inline")).join(' ');
+    };
+    EXPECT_TRUE(exported(nullptr).startsWith("inline 2255x3189 "));
+
+    preview::LoadCache load;
+    load.clear();
+    load.planPictures(print, dir + "/", dir + "/app");
+    EXPECT_EQ(load.picture(dir + "/scan.png", QSizeF(190, 270)).format(),
+              QImage::Format_Grayscale8);
+    QImage changed(100, 100, QImage::Format_Grayscale8);
+    changed.fill(0);
+    ASSERT_TRUE(changed.save(dir + "/scan.png"));
+    EXPECT_TRUE(exported(&load).startsWith("inline 100x100 "));
+}
+
 // A failed export leaves the old file whole.
 TEST(WordExportCost, AFailedExportLeavesTheOldFile) {
     FileExport e;

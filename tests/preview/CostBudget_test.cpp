@@ -73,6 +73,36 @@ class CostBudget : public ::testing::Test {
         return png.toStdString();
     }
 
+    // A uniform grey JPEG of side x side with one-code Huffman tables and no scan data (libjpeg
+    // fills it in). Progressive: a DC scan and `refinements` empty AC refinement scans; `fill`:
+    // a fill byte before the frame marker.
+    static std::string jpeg(int side, int components, bool progressive, int refinements = 0,
+                            bool fill = false) {
+        const auto segment = [](int marker, const std::string& body) {
+            const std::size_t n = body.size() + 2;
+            return std::string{'\xFF', char(marker), char(n >> 8), char(n)} + body;
+        };
+        std::string frame{8, char(side >> 8), char(side), char(side >> 8), char(side)};
+        std::string scan{char(components)};
+        frame += char(components);
+        for (char c = 1; c <= components; ++c) frame += {c, 0x11, 0}, scan += {c, 0};
+        const std::string table = std::string(1, 1) + std::string(16, 0);  // "0" for symbol 0
+        std::string out = "\xFF\xD8" + segment(0xDB, std::string(1, 0) + std::string(64, 1)) +
+                          (fill ? "\xFF" : "") + segment(progressive ? 0xC2 : 0xC0, frame) +
+                          segment(0xC4, '\0' + table) + segment(0xC4, '\x10' + table);
+        out += segment(0xDA, scan + (progressive ? std::string(3, 0) : std::string{0, 63, 0}));
+        for (int k = 0; k < refinements; ++k) out += segment(0xDA, {1, 1, 0, 1, 63, 0x10});
+        return out + "\xFF\xD9";
+    }
+    static std::string png(QImage image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.fill(0);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }
+
     ScratchFolder dir;
     PageControl control;
     PreviewDocument document{control, contextIn(dir)};
@@ -107,14 +137,96 @@ TEST_F(CostBudget, aPictureNamedOnEveryPageIsDecodedOnce) {
 TEST_F(CostBudget, picturesBeyondTheBudgetAreRefusedFromTheirHeader) {
     ScratchFolder::write(dir.file("wide.png"), pngClaiming(30000, 10));    // a side too long
     ScratchFolder::write(dir.file("big.png"), pngClaiming(20000, 20000));  // 400 MB of grey
-    const LoadOutcome outcome = load("bm.prn", "?BM;010;010;050;050;" + dir.file("wide.png") +
-                                                   "\r\ntext\r\n\f?BM;010;010;050;050;" +
-                                                   dir.file("big.png") + "\r\nnever laid out\r\n");
-    EXPECT_EQ(outcome.truncatedAtPage, 2);
-    EXPECT_TRUE(document.loadCache().budgetExceeded());
-    EXPECT_EQ(document.loadCache().pictureDecodes(), 0u);
-    EXPECT_TRUE(control.document().pages[0].text.starts_with(u"text"));
-    EXPECT_EQ(control.document().pages[1].text.find(u"never"), std::u16string::npos);
+    for (const char* name : {"wide.png", "big.png"}) {
+        const LoadOutcome outcome = load("bm.prn", "text\r\n\f?BM;010;010;050;050;" +
+                                                       dir.file(name) + "\r\nnever laid out\r\n");
+        EXPECT_EQ(outcome.truncatedAtPage, 2) << name;
+        EXPECT_TRUE(document.loadCache().budgetExceeded()) << name;
+        EXPECT_EQ(document.loadCache().pictureDecodes(), 0u) << name;
+        EXPECT_TRUE(control.document().pages[0].text.starts_with(u"text")) << name;
+        EXPECT_EQ(control.document().pages[1].text.find(u"never"), std::u16string::npos) << name;
+    }
+}
+
+// Pictures of few bytes that ask for much: each is held at its own depth and at most at 300 dpi
+// of its box, charged what it holds (never 32 bits a pixel of a grey one), or refused as a cut.
+TEST_F(CostBudget, picturesAreChargedAsTheyAreHeldAndRefusedAsACut) {
+    const auto mono = [] {
+        QImage image(4000, 4000, QImage::Format_Mono);
+        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        return image;
+    };
+    QImage palette(400, 300, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(200, 30, 30)});
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* boxMm;
+        QSize kept;  // empty: cut
+        QImage::Format format;
+        std::uint64_t charged;  // at most
+    };
+    const Case cases[] = {
+        {"scans within the bound",
+         jpeg(64, 1, true, 90),
+         "100;100;",
+         {64, 64},
+         QImage::Format_Grayscale8,
+         64 * 64 * 3},
+        {"scans past the bound", jpeg(64, 1, true, 150), "010;010;", {}, {}, 64 * 64 * 3},
+        {"scans past the budget", jpeg(4096, 1, true, 90), "010;010;", {}, {}, 4096 * 4096 * 3},
+        {"fill byte, grey", jpeg(20000, 1, true, 0, true), "010;010;", {}, {}, 0},
+        {"fill byte, colour", jpeg(20000, 3, true, 0, true), "010;010;", {}, {}, 0},
+        {"grey JPEG at an eighth",
+         jpeg(30000, 1, false),
+         "020;020;",
+         {237, 237},
+         QImage::Format_Grayscale8,
+         3752 * 3750 + 240 * 237},
+        {"grey PNG",
+         png(QImage(2000, 2000, QImage::Format_Grayscale8)),
+         "050;050;",
+         {591, 591},
+         QImage::Format_Grayscale8,
+         2000 * 2000 + 592 * 591},
+        {"16-bit grey PNG",
+         png(QImage(1000, 1000, QImage::Format_Grayscale16)),
+         "020;020;",
+         {237, 237},
+         QImage::Format_Grayscale8,
+         2000 * 1000 + 240 * 237},
+        {"1-bit PNG",
+         png(mono()),
+         "050;050;",
+         {591, 591},
+         QImage::Format_Grayscale8,
+         500 * 4000 + 592 * 591},
+        {"palette PNG",
+         png(palette),
+         "020;015;",
+         {237, 178},
+         QImage::Format_RGB888,
+         400 * 300 + 712 * 178},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder::write(dir.file("picture"), c.file);
+        const LoadOutcome outcome =
+            load("bm.prn", "?BM;010;010;" + std::string(c.boxMm) + dir.file("picture") + "\r\n");
+        EXPECT_EQ(outcome.truncatedAtPage, c.kept.isEmpty() ? 1 : 0);
+        // A picture kept at its own size also holds its file (and its index) for the exports.
+        EXPECT_LE(document.loadBudget().count(Work::PictureByte), c.charged + c.file.size() + 256);
+        ASSERT_EQ(control.document().images.size(), c.kept.isEmpty() ? 0u : 1u);
+        if (c.kept.isEmpty()) continue;
+        EXPECT_EQ(control.document().images[0].size(), c.kept);
+        EXPECT_EQ(control.document().images[0].format(), c.format);
+    }
+    // A picture earns the budget the bytes its decoder reads, not its size on disk.
+    ScratchFolder::write(dir.file("picture"), png(QImage(1, 1, QImage::Format_Grayscale8)));
+    std::filesystem::resize_file(dir.file("picture"), std::uintmax_t(1) << 40);
+    EXPECT_EQ(load("bm.prn", "?BM;010;010;010;010;" + dir.file("picture") + "\r\n").truncatedAtPage,
+              0);
+    EXPECT_LT(document.loadBudget().input(), 1000u);
 }
 
 TEST_F(CostBudget, aFigureListNamedOnEveryLineIsReadOnceWithItsDataAndDefinitions) {
