@@ -279,6 +279,23 @@ std::shared_ptr<const EncodedPicture> passedFile(QPDFObjectHandle& object,
     return index < passed.files.size() ? passed.files[index] : nullptr;
 }
 
+// The document written by libqpdf: a deterministic ID, streams decoded to `level` and
+// compressed or not, a plain cross-reference table (no object streams) to update later.
+std::string written(QPDF& pdf, qpdf_stream_decode_level_e level, bool compress,
+                    std::size_t reserve = 0) {
+    std::string finished;
+    finished.reserve(reserve);
+    Pl_String output("export", nullptr, finished);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&output);
+    writer.setDeterministicID(true);
+    writer.setDecodeLevel(level);
+    writer.setCompressStreams(compress);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    return finished;
+}
+
 // The file with each stand-in's stream replaced by its file's data; the other streams are
 // written as they are (compressed or not as the pass before left them).
 std::string passThrough(std::string_view drawn, const PassedPictures& passed, bool compress) {
@@ -313,17 +330,7 @@ std::string passThrough(std::string_view drawn, const PassedPictures& passed, bo
     // The output at once: the files' data is nearly all of it.
     std::size_t size = drawn.size();
     for (const auto& file : passed.files) size += file->bytes.size();
-    std::string finished;
-    finished.reserve(size + size / 64);
-    Pl_String output("export", nullptr, finished);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    writer.setDeterministicID(true);
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(compress);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
-    return finished;
+    return written(pdf, qpdf_dl_none, compress, size + size / 64);
 }
 
 // The file rewritten by libqpdf with the bold pass unmarked, streams decoded and compressed
@@ -334,16 +341,7 @@ std::string finishWithQpdf(std::string_view drawn, bool compress, bool boldPass)
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("export", drawn.data(), drawn.size());
     if (!unmarkBoldPass(pdf) && compress) return std::string(drawn);
-    std::string finished;
-    Pl_String output("export", nullptr, finished);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    writer.setDeterministicID(true);
-    writer.setDecodeLevel(qpdf_dl_generalized);
-    writer.setCompressStreams(compress);
-    writer.setObjectStreamMode(qpdf_o_disable);  // a plain cross-reference table to update
-    writer.write();
-    return finished;
+    return written(pdf, qpdf_dl_generalized, compress);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "foundation/Cp932.h"
+#include "FigureFixtures.h"
 #include "foundation/SafeFile.h"
 #include "preview/PageControl.h"
 #include "preview/PreviewDocument.h"
@@ -24,28 +24,12 @@ namespace {
 constexpr const char* kFolder = "/tmp/fuzz_print_file";
 constexpr auto kBudget = std::chrono::seconds(3);
 
-void write(const std::string& name, std::string_view bytes) {
-    safefile::replaceFile(std::string(kFolder) + "/" + name, bytes);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    std::filesystem::create_directories(kFolder);
-    write("LINE_PRN.DEF", "\"L\"\r\n1, 0, 0, \"a\"\r\n2, 3, 2, \"b\"\r\nEND\r\n");
-    write("STR_PRN.DEF", cp932::fromUtf8("\"S\"\r\n1, 0, \"ＭＳ 明朝\", 200, 0, 0, 0, \"a\"\r\n"
-                                         "2, 0, \"Arial\", 2000, 1, 1, 1, \"b\"\r\nEND\r\n"));
-    write("fig.dat", cp932::fromUtf8("t\r\nt\r\n0, 0, 0, 0, 9, 9\r\n座標情報\r\n1, 0, 0\r\n"
-                                     "2, 9, 9\r\nEND\r\n線分情報\r\n1, 1, 2, 2\r\nEND\r\n"
-                                     "円情報\r\n1, 1, 4.5, 1\r\nEND\r\n文字情報\r\n寸法\r\n"
-                                     "1, 1, 2, 1\r\nEND\r\n"));
-    const std::string entry = std::string(kFolder) + "/fig.dat\r\n 0             0\r\n";
-    write("fig.lst", "t\r\n 150           130\r\n" + entry + entry + "END\r\n");
-    QImage picture(16, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.save(QString::fromUtf8(kFolder) + QStringLiteral("/pic.png"));
+    fuzzing::writeFigureFixtures(kFolder, " 150           130", " 0             0");
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "FigureFixtures.h"
 #include "foundation/Cp932.h"
 #include "foundation/SafeFile.h"
 #include "pagesetup/CWordReport.h"
@@ -41,23 +42,11 @@ void write(const std::string& name, std::string_view bytes) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    std::filesystem::create_directories(kFolder);
+    // A small paper area: the figure's picture at 300 dpi stays below 200,000 pixels.
+    fuzzing::writeFigureFixtures(kFolder, " 40            30", " 5             5");
     write("Preview.ini",
           cp932::fromUtf8("[StdFont]\r\nName=ＭＳ 明朝\r\nSize0=10.0\r\nSize1=8.0\r\n"
                           "[Page]\r\nOrientation=T\r\nTop(mm)=25\r\nLeft(mm)=20\r\n"));
-    write("LINE_PRN.DEF", "\"L\"\r\n1, 0, 0, \"a\"\r\n2, 3, 2, \"b\"\r\nEND\r\n");
-    write("STR_PRN.DEF", cp932::fromUtf8("\"S\"\r\n1, 0, \"ＭＳ 明朝\", 200, 0, 0, 0, \"a\"\r\n"
-                                         "2, 0, \"Arial\", 2000, 1, 1, 1, \"b\"\r\nEND\r\n"));
-    write("fig.dat", cp932::fromUtf8("t\r\nt\r\n0, 0, 0, 0, 9, 9\r\n座標情報\r\n1, 0, 0\r\n"
-                                     "2, 9, 9\r\nEND\r\n線分情報\r\n1, 1, 2, 2\r\nEND\r\n"
-                                     "円情報\r\n1, 1, 4.5, 1\r\nEND\r\n文字情報\r\n寸法\r\n"
-                                     "1, 1, 2, 1\r\nEND\r\n"));
-    // A small paper area: the figure's picture at 300 dpi stays below 200,000 pixels.
-    const std::string entry = std::string(kFolder) + "/fig.dat\r\n 5             5\r\n";
-    write("fig.lst", "t\r\n 40            30\r\n" + entry + entry + "END\r\n");
-    QImage flat(16, 8, QImage::Format_RGB32);
-    flat.fill(Qt::red);
-    flat.save(QString::fromUtf8(kFolder) + QStringLiteral("/pic.png"));
     QImage photo(48, 32, QImage::Format_RGB32);  // many colours: stored as JPEG
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 5, y * 7, x * y));
