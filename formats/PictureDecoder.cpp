@@ -589,7 +589,8 @@ DecodedPicture decodePictureBytes(const char* data, std::size_t n, int maxSide,
                                   const std::function<QSize(QSize)>& sizeFor, WorkBudget& budget) {
     if (n < 2 || n > std::size_t(std::numeric_limits<qsizetype>::max())) return {};
     const Input input{budget, false};
-    if (static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xD8) {
+    if (static_cast<unsigned char>(data[0]) == 0xFF &&
+        static_cast<unsigned char>(data[1]) == 0xD8) {
         auto reader = std::make_unique<JpegReader>();
         reader->memory = reinterpret_cast<const JOCTET*>(data);
         reader->memorySize = n;

@@ -519,7 +519,8 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
             continue;
         }
         // Held at its stored size, which its header must give as checked above.
-        const QSize stored = jpeg ? QSize(file->width, file->height) : QSize(int(width), int(height));
+        const QSize stored =
+            jpeg ? QSize(file->width, file->height) : QSize(int(width), int(height));
         DecodedPicture decoded = decodePictureBytes(
             reinterpret_cast<const char*>(data), n, kMaxImageSide,
             [stored](QSize own) { return own == stored ? own : QSize(); }, budget);

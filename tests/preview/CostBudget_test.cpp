@@ -248,6 +248,9 @@ TEST_F(CostBudget, aSavedJpegOfTooManyScansIsACutAndOfFewReopensAsItWas) {
         EXPECT_EQ(budget.spent(), !kept);
         EXPECT_EQ(read.images[0].size(), kept ? QSize(64, 64) : QSize(0, 0));
         EXPECT_GT(budget.count(Work::ScanBlock), 0u);
+        // A byte of the file is granted and charged once at most: by the VDF reader.
+        EXPECT_LE(budget.input(), std::uint64_t(bytes.size()));
+        EXPECT_EQ(budget.count(Work::FileByte), budget.input());
         if (kept) {
             EXPECT_EQ(encodeVdf(read), bytes);
         }
