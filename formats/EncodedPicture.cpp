@@ -136,12 +136,6 @@ bool parsePng(EncodedPicture& picture, int maxSide) {
 
 }  // namespace
 
-std::uint64_t EncodedPicture::coefficientBytes() const {
-    if (kind != Kind::Jpeg || !progressive) return 0;
-    return (std::uint64_t(width) + 7) / 8 * ((std::uint64_t(height) + 7) / 8) * 64 * 2 *
-           std::uint64_t(components);
-}
-
 bool isJpegSignature(std::string_view head) {
     return head.size() >= 3 && head.compare(0, 3, "\xFF\xD8\xFF") == 0;
 }

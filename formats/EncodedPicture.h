@@ -41,9 +41,6 @@ struct EncodedPicture {
     std::uint64_t heldBytes() const {
         return bytes.size() + imageData.size() * sizeof(imageData[0]) + sizeof(*this);
     }
-    // Bytes of the coefficients a progressive JPEG's decoder holds (2 a coefficient, each
-    // component at full size: an upper bound); 0 otherwise.
-    std::uint64_t coefficientBytes() const;
     // "jpeg" or "png"; "image/jpeg" or "image/png".
     const char* extension() const { return kind == Kind::Jpeg ? "jpeg" : "png"; }
     const char* mimeType() const { return kind == Kind::Jpeg ? "image/jpeg" : "image/png"; }

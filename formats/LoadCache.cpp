@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -33,21 +32,6 @@ bool LoadCache::identify(const std::string& path, std::uint64_t limit, FileKey& 
     key = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), limit, size,
            nanoseconds(info.st_mtim),  nanoseconds(info.st_ctim)};
     return true;
-}
-
-std::uint64_t LoadCache::decodedBytes(QImageReader& reader) {
-    const QSize size = reader.size();
-    if (!size.isValid()) return 0;
-    QImage::Format format = reader.imageFormat();
-    if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
-    const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
-    const std::uint64_t width = std::uint64_t(size.width()), height = std::uint64_t(size.height());
-    return (width * bits + 31) / 32 * 4 * height;
-}
-
-void LoadCache::allowDecoding(QImageReader& reader, std::uint64_t held) {
-    // The budget, not this, decides what is decoded.
-    reader.setAllocationLimit(allocationLimitFor(reader.size(), held));
 }
 
 QSize LoadCache::decodedSize(QSize own, QSizeF boxMm) {

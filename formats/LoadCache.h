@@ -31,7 +31,6 @@
 // export; not thread-safe.
 
 #include <QImage>
-#include <QImageReader>
 #include <QSizeF>
 #include <QString>
 #include <cstddef>
@@ -101,12 +100,6 @@ class LoadCache {
     // pass through (EncodedPicture.h; its bytes charged as held); null otherwise. Takes the
     // same path as picture(), after it.
     std::shared_ptr<const EncodedPicture> encodedPicture(const QString& path) const;
-    // Bytes Qt's decoder holds for the picture in `reader`, at the format it reads it in (0 when
-    // its header cannot be read).
-    static std::uint64_t decodedBytes(QImageReader& reader);
-    // Lets the reader allocate the picture `held` bytes were charged for (QImageReader's
-    // limit; allocationLimitFor).
-    static void allowDecoding(QImageReader& reader, std::uint64_t held);
 
     // The readers of FigureFiles.h, answered from the cache after the first read of a path.
     // The list file without a copy: valid until the next look-up of a list file.

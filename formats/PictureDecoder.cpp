@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -64,16 +66,16 @@ class RegularFile {
     int m_fd = -1;
 };
 
-// Reads a QFile for Qt's image readers, counting the bytes they take and ending the file at
+// Reads a file or buffer for Qt's image readers, counting the bytes they take and ending it at
 // `cap` bytes read.
 class CountingDevice : public QIODevice {
   public:
-    explicit CountingDevice(QFile& file) : m_file(file) {
+    explicit CountingDevice(QIODevice& source) : m_source(source) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return false; }
-    qint64 size() const override { return m_file.size(); }
-    bool seek(qint64 pos) override { return m_file.seek(pos) && QIODevice::seek(pos); }
+    qint64 size() const override { return m_source.size(); }
+    bool seek(qint64 pos) override { return m_source.seek(pos) && QIODevice::seek(pos); }
     std::uint64_t bytesRead() const { return m_read; }
     void setCap(std::uint64_t cap) { m_cap = cap; }
 
@@ -81,22 +83,35 @@ class CountingDevice : public QIODevice {
     qint64 readData(char* data, qint64 max) override {
         const std::uint64_t left = m_cap > m_read ? m_cap - m_read : 0;
         const qint64 n =
-            m_file.read(data, qint64(std::min<std::uint64_t>(std::uint64_t(max), left)));
+            m_source.read(data, qint64(std::min<std::uint64_t>(std::uint64_t(max), left)));
         if (n > 0) m_read += std::uint64_t(n);
         return n < 0 ? -1 : n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
   private:
-    QFile& m_file;
+    QIODevice& m_source;
     std::uint64_t m_read = 0;
     std::uint64_t m_cap = kSlackBytes;
 };
 
-// Grants the budget `bytes` read and charges reading them.
-void tookInput(WorkBudget& budget, std::uint64_t bytes) {
-    budget.grantInput(bytes);
-    budget.charge(Work::FileByte, bytes);
+// Where a picture's bytes come from. A file's bytes are granted to the budget and charged as
+// they are read; bytes in memory were granted and charged by whoever read them.
+struct Input {
+    WorkBudget& budget;
+    bool fromFile;
+    // `bytes` more were read.
+    void took(std::uint64_t bytes) const {
+        if (!fromFile) return;
+        budget.grantInput(bytes);
+        budget.charge(Work::FileByte, bytes);
+    }
+};
+
+// Charges `count` of `kind` only when the budget affords it: a refused picture leaves the
+// budget as it was and its caller decides what the refusal ends.
+bool chargeIfAfforded(WorkBudget& budget, Work kind, std::uint64_t count) {
+    return budget.affords(kind, count) && budget.charge(kind, count);
 }
 
 // ---- JPEG through libjpeg ----
@@ -116,6 +131,9 @@ struct JpegReader {
     WorkBudget* budget = nullptr;
     bool ended = false;  // the buffer holds the end marker put in at the file's end
     int fd = -1;
+    // Or the bytes in memory, served at the first fill.
+    const JOCTET* memory = nullptr;
+    std::size_t memorySize = 0;
     std::uint64_t read = 0;  // bytes read into the buffer
     std::uint64_t cap = kSlackBytes;
     JOCTET buffer[1 << 16];
@@ -139,9 +157,15 @@ void jpegQuiet(j_common_ptr) {}
 void jpegInit(j_decompress_ptr) {}
 boolean jpegFill(j_decompress_ptr cinfo) {
     JpegReader& r = readerOf(reinterpret_cast<j_common_ptr>(cinfo));
+    if (r.memory && r.read < r.memorySize) {
+        r.source.next_input_byte = r.memory;
+        r.source.bytes_in_buffer = r.memorySize;
+        r.read = r.memorySize;
+        return TRUE;
+    }
     const std::uint64_t left = r.cap > r.read ? r.cap - r.read : 0;
     ssize_t n = 0;
-    if (left > 0) {
+    if (left > 0 && !r.memory) {
         do {
             n = ::read(r.fd, r.buffer, std::min<std::uint64_t>(sizeof r.buffer, left));
         } while (n < 0 && errno == EINTR);
@@ -183,7 +207,7 @@ void jpegProgress(j_common_ptr common) {
         blocks += std::uint64_t(cinfo->cur_comp_info[c]->width_in_blocks) *
                   cinfo->cur_comp_info[c]->height_in_blocks;
     }
-    if (r.scan > kMaxJpegScans || !r.budget->charge(Work::ScanBlock, blocks)) {
+    if (r.scan > kMaxJpegScans || !chargeIfAfforded(*r.budget, Work::ScanBlock, blocks)) {
         r.refused = true;
         std::longjmp(r.jump, 1);
     }
@@ -322,15 +346,15 @@ QImage scaled(const QImage& image, QSize target) {
     return out;
 }
 
-DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>& sizeFor,
-                          WorkBudget& budget) {
+// `reader` reads from a file or memory.
+DecodedPicture decodeJpeg(std::unique_ptr<JpegReader> reader, int maxSide,
+                          const std::function<QSize(QSize)>& sizeFor, const Input& input) {
     DecodedPicture out;
-    auto reader = std::make_unique<JpegReader>();
-    reader->fd = fd;
+    WorkBudget& budget = input.budget;
     reader->budget = &budget;
     const bool header = jpegReadHeader(reader.get());
     out.bytesRead = reader->taken();
-    tookInput(budget, out.bytesRead);
+    input.took(out.bytesRead);
     if (!header) return out;
     jpeg_decompress_struct& cinfo = reader->cinfo;
     const QSize own(int(cinfo.image_width), int(cinfo.image_height));
@@ -346,7 +370,7 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
     const std::uint64_t coefficients = jpegCoefficientBytes(cinfo);
     const std::uint64_t held = coefficients + imageBytes(decoded, bitsOf(format)) +
                                (decoded == target ? 0 : imageBytes(target, bitsOf(format)));
-    if (!budget.charge(Work::PictureByte, held)) {
+    if (!chargeIfAfforded(budget, Work::PictureByte, held)) {
         out.refused = true;
         return out;
     }
@@ -359,7 +383,7 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
                       std::uint64_t(cinfo.num_components);
     QImage image(decoded, format);
     const bool ok = !image.isNull() && jpegDecode(reader.get(), image.bits(), image.bytesPerLine());
-    tookInput(budget, reader->taken() - out.bytesRead);
+    input.took(reader->taken() - out.bytesRead);
     out.bytesRead = reader->taken();
     if (!ok) {
         out.refused = reader->refused;
@@ -370,17 +394,17 @@ DecodedPicture decodeJpeg(int fd, int maxSide, const std::function<QSize(QSize)>
     return out;
 }
 
-DecodedPicture decodeWithQt(int fd, int maxSide, const std::function<QSize(QSize)>& sizeFor,
-                            WorkBudget& budget) {
+// `source`: a file or a buffer, open for reading.
+DecodedPicture decodeWithQt(QIODevice& source, int maxSide,
+                            const std::function<QSize(QSize)>& sizeFor, const Input& input) {
     DecodedPicture out;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
-    CountingDevice device(file);
+    WorkBudget& budget = input.budget;
+    CountingDevice device(source);
     QImageReader reader(&device);
     const QSize own = reader.size();
     const QImage::Format format = reader.imageFormat();
     const auto took = [&] {
-        tookInput(budget, device.bytesRead() - out.bytesRead);
+        input.took(device.bytesRead() - out.bytesRead);
         out.bytesRead = device.bytesRead();
     };
     took();
@@ -392,7 +416,7 @@ DecodedPicture decodeWithQt(int fd, int maxSide, const std::function<QSize(QSize
     const QSize target = sizeFor(own);
     if (target.isEmpty()) return out;
     const std::uint64_t decoded = imageBytes(own, bitsOf(format));
-    if (!budget.charge(Work::PictureByte, decoded)) {
+    if (!chargeIfAfforded(budget, Work::PictureByte, decoded)) {
         out.refused = true;
         return out;
     }
@@ -410,7 +434,7 @@ DecodedPicture decodeWithQt(int fd, int maxSide, const std::function<QSize(QSize
                                    ? std::uint64_t(image.sizeInBytes()) - decoded
                                    : 0;
     const std::uint64_t scaling = scalingBytes(image, target);
-    if (!budget.charge(Work::PictureByte, more + scaling)) {
+    if (!chargeIfAfforded(budget, Work::PictureByte, more + scaling)) {
         out.refused = true;
         return out;
     }
@@ -550,9 +574,32 @@ DecodedPicture decodePicture(const QString& path, int maxSide,
     if (file.fd() < 0) return {};
     unsigned char magic[2] = {0, 0};
     if (::pread(file.fd(), magic, 2, 0) != 2) return {};
-    if (magic[0] == 0xFF && magic[1] == 0xD8)
-        return decodeJpeg(file.fd(), maxSide, sizeFor, budget);
-    return decodeWithQt(file.fd(), maxSide, sizeFor, budget);
+    const Input input{budget, true};
+    if (magic[0] == 0xFF && magic[1] == 0xD8) {
+        auto reader = std::make_unique<JpegReader>();
+        reader->fd = file.fd();
+        return decodeJpeg(std::move(reader), maxSide, sizeFor, input);
+    }
+    QFile device;
+    if (!device.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+    return decodeWithQt(device, maxSide, sizeFor, input);
+}
+
+DecodedPicture decodePictureBytes(const char* data, std::size_t n, int maxSide,
+                                  const std::function<QSize(QSize)>& sizeFor, WorkBudget& budget) {
+    if (n < 2 || n > std::size_t(std::numeric_limits<qsizetype>::max())) return {};
+    const Input input{budget, false};
+    if (static_cast<unsigned char>(data[0]) == 0xFF &&
+        static_cast<unsigned char>(data[1]) == 0xD8) {
+        auto reader = std::make_unique<JpegReader>();
+        reader->memory = reinterpret_cast<const JOCTET*>(data);
+        reader->memorySize = n;
+        return decodeJpeg(std::move(reader), maxSide, sizeFor, input);
+    }
+    QByteArray bytes = QByteArray::fromRawData(data, qsizetype(n));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    return decodeWithQt(buffer, maxSide, sizeFor, input);
 }
 
 }  // namespace preview

@@ -1,7 +1,8 @@
 #pragma once
-// Decodes one picture file for the size it is printed at, charging the WorkBudget what it
-// holds before it holds it. LoadCache is its one caller; the load and every export go through
-// it.
+// Decodes one picture, from its file or from bytes in memory, for the size it is printed at,
+// charging the WorkBudget what it holds before it holds it. LoadCache decodes files with it
+// (the load and every export go through it), the VDF reader the pictures a saved document
+// holds.
 //
 // What is held, by kind:
 // - JPEG: read with libjpeg itself. It decodes at M/8 of its size (the smallest M that is not
@@ -18,19 +19,21 @@
 // The charge is the sum of all of these (Work::PictureByte), made after the header is read and
 // before the pixels are.
 //
-// Input: the file is read through a count. The budget is granted the bytes the decoder really
+// Input: a file is read through a count. The budget is granted the bytes the decoder really
 // takes from it (Work::FileByte charged for each), never the size on disk; a decoder reads at
 // most kSlackBytes plus twice the picture's raw size, so padding cannot make it read without
-// end.
+// end. Bytes in memory are neither granted nor charged: their reader did both as it read them.
 //
 // Errors: a file that is no picture or unreadable gives a null image; one whose charge the
-// budget refuses (its pixels or a JPEG's scan), a JPEG of too many scans, or one whose side as
-// decoded is above maxSide, a null image and `refused`. Nothing throws; libjpeg's errors return
-// through longjmp inside the decoder.
+// budget cannot afford (its pixels or a JPEG's scan), a JPEG of too many scans, or one whose
+// side as decoded is above maxSide, a null image and `refused`. A refused charge is not made
+// and leaves the budget unspent: the caller decides what a refusal ends. Nothing throws;
+// libjpeg's errors return through longjmp inside the decoder.
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -40,7 +43,7 @@ namespace preview {
 
 struct DecodedPicture {
     QImage image;
-    std::uint64_t bytesRead = 0;  // taken from the file and granted
+    std::uint64_t bytesRead = 0;  // taken from the input (granted when it is a file)
     std::uint64_t held = 0;       // charged as Work::PictureByte
     bool refused = false;         // by the budget or a bound: a cut, not an unreadable file
 };
@@ -54,6 +57,9 @@ inline constexpr int kMaxJpegScans = 100;
 // `sizeFor` gives the size to hold a picture of its own size at (never larger than it).
 DecodedPicture decodePicture(const QString& path, int maxSide,
                              const std::function<QSize(QSize)>& sizeFor, WorkBudget& budget);
+// The same for the `n` bytes of a picture file at `data`.
+DecodedPicture decodePictureBytes(const char* data, std::size_t n, int maxSide,
+                                  const std::function<QSize(QSize)>& sizeFor, WorkBudget& budget);
 
 // The megabytes Qt's allocation limit (QImageReader::setAllocationLimit) must allow so that it
 // never refuses a picture of `size` the budget charged `held` bytes for: its check counts more

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +16,7 @@
 
 #include "formats/EncodedPicture.h"
 #include "formats/FileFailure.h"
-#include "formats/LoadCache.h"
+#include "formats/PictureDecoder.h"
 #include "formats/PictureStorage.h"
 #include "formats/WorkBudget.h"
 
@@ -199,43 +198,6 @@ QByteArray encodePicture(const PageDocument& document, std::size_t index) {
     if (jpeg) writer.setQuality(kJpegQuality);
     writer.write(image);
     return bytes;
-}
-
-// Passes a progressive JPEG's decoder makes over its coefficients, charged as this many bytes
-// of them each (about a nanosecond a pass and byte).
-constexpr std::uint64_t kScanBytesPerCharge = 16;
-
-// Decodes a PNG or JPEG (`file`: a JPEG's structure, read before) of at most `pixelBudget`
-// pixels; its size and format are read from its header first. A picture whose decoded bytes
-// the budget cannot take is left null and `refused`.
-bool decodePicture(const unsigned char* data, std::size_t n, const EncodedPicture* file,
-                   std::size_t pixelBudget, WorkBudget& budget, QImage& image, bool& refused) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(n));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const bool jpeg = file && file->kind == EncodedPicture::Kind::Jpeg;
-    QImageReader reader(&buffer, jpeg ? "JPEG" : "PNG");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-        std::size_t(size.width()) * std::size_t(size.height()) > pixelBudget ||
-        (jpeg && size != QSize(file->width, file->height))) {
-        return false;
-    }
-    std::uint64_t held = LoadCache::decodedBytes(reader);
-    if (jpeg) {
-        const std::uint64_t coefficients = file->coefficientBytes();
-        held += coefficients + coefficients / kScanBytesPerCharge * file->scans;
-    }
-    if (!budget.affords(Work::PictureByte, held)) {
-        refused = true;
-        return true;
-    }
-    budget.charge(Work::PictureByte, held);
-    LoadCache::allowDecoding(reader, held);
-    image = reader.read();
-    return !image.isNull() && image.size() == size;
 }
 
 void writeItem(Writer& w, const PageItem& item) {
@@ -516,7 +478,9 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
         const bool jpeg = header.version >= 2 &&
                           isJpegSignature(std::string_view(reinterpret_cast<const char*>(head),
                                                            std::min<std::size_t>(n, 24)));
-        const bool png = n >= 24 && std::memcmp(head + 12, "IHDR", 4) == 0;
+        const bool png = n >= 24 &&
+                         isPngSignature(std::string_view(reinterpret_cast<const char*>(head), 8)) &&
+                         std::memcmp(head + 12, "IHDR", 4) == 0;
         const std::size_t width = png ? be32(16) : 0, height = png ? be32(20) : 0;
         const std::size_t pixels = width * height;
         if (!jpeg && (pixels == 0 || n > 8 * pixels + (1 << 20))) {
@@ -541,7 +505,6 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
             break;
         }
         const unsigned char* data = r.raw(n, "a picture");
-        QImage image;
         if (!data) break;
         std::shared_ptr<const EncodedPicture> file =
             parseEncodedPicture(std::string(reinterpret_cast<const char*>(data), n), kMaxImageSide);
@@ -555,12 +518,18 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
             doc.images.emplace_back();
             continue;
         }
-        if (!decodePicture(data, n, file.get(), PageModelLimits::maxImagePixels - totals.pixels,
-                           budget, image, pictureRefused)) {
-            r.fail(QStringLiteral("picture %1 is not a readable picture within the pixel budget")
-                       .arg(i + 1));
+        // Held at its stored size, which its header must give as checked above.
+        const QSize stored =
+            jpeg ? QSize(file->width, file->height) : QSize(int(width), int(height));
+        DecodedPicture decoded = decodePictureBytes(
+            reinterpret_cast<const char*>(data), n, kMaxImageSide,
+            [stored](QSize own) { return own == stored ? own : QSize(); }, budget);
+        if (decoded.image.isNull() && !decoded.refused) {
+            r.fail(QStringLiteral("picture %1 is not a readable picture").arg(i + 1));
             break;
         }
+        pictureRefused = pictureRefused || decoded.refused;
+        QImage image = std::move(decoded.image);
         totals.pixels += std::size_t(image.width()) * std::size_t(image.height());
         // Its file kept for the exports, as the load keeps it, when the budget holds it too.
         if (file && !image.isNull() && file->width == image.width() &&

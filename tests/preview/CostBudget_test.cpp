@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "formats/LoadCache.h"
+#include "formats/PictureDecoder.h"
 #include "formats/WorkBudget.h"
 #include "foundation/Cp932.h"
 #include "preview/PageControl.h"
@@ -227,6 +228,33 @@ TEST_F(CostBudget, picturesAreChargedAsTheyAreHeldAndRefusedAsACut) {
     EXPECT_EQ(load("bm.prn", "?BM;010;010;010;010;" + dir.file("picture") + "\r\n").truncatedAtPage,
               0);
     EXPECT_LT(document.loadBudget().input(), 1000u);
+}
+
+// A saved document's JPEG is decoded as a picture file is: its scans are charged and bounded.
+TEST_F(CostBudget, aSavedJpegOfTooManyScansIsACutAndOfFewReopensAsItWas) {
+    for (const int refinements : {5, 150}) {
+        SCOPED_TRACE(refinements);
+        const bool kept = refinements < kMaxJpegScans;
+        PageDocument saved;
+        saved.pages.emplace_back();
+        saved.images = {QImage(64, 64, QImage::Format_Grayscale8)};
+        saved.pictureFiles = {parseEncodedPicture(jpeg(64, 1, true, refinements))};
+        ASSERT_TRUE(saved.pictureFile(0));
+        const QByteArray bytes = encodeVdf(saved);
+        WorkBudget budget;
+        PageDocument read;
+        QString error;
+        ASSERT_TRUE(decodeVdf(bytes, read, &error, &budget)) << error.toStdString();
+        EXPECT_EQ(budget.spent(), !kept);
+        EXPECT_EQ(read.images[0].size(), kept ? QSize(64, 64) : QSize(0, 0));
+        EXPECT_GT(budget.count(Work::ScanBlock), 0u);
+        // A byte of the file is granted and charged once at most: by the VDF reader.
+        EXPECT_LE(budget.input(), std::uint64_t(bytes.size()));
+        EXPECT_EQ(budget.count(Work::FileByte), budget.input());
+        if (kept) {
+            EXPECT_EQ(encodeVdf(read), bytes);
+        }
+    }
 }
 
 TEST_F(CostBudget, aFigureListNamedOnEveryLineIsReadOnceWithItsDataAndDefinitions) {
