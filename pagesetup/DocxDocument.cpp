@@ -12,8 +12,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "formats/FileFailure.h"
 #include "formats/EncodedPicture.h"
+#include "formats/FileFailure.h"
 #include "formats/PictureStorage.h"
 #include "foundation/Numeric.h"
 #include "foundation/SafeFile.h"

@@ -36,8 +36,8 @@
 // bytes), and each page, item, tag and text unit. A picture the budget cannot take, or beyond
 // the pixels of PageModelLimits::maxImagePixels (all pictures together) or a side of 20000, is
 // passed over unread and left null; once a charge is refused the reading stops where it is
-// and keeps the pages read so far (the last one up to its last item read, at least one page). Either way the read succeeds with the budget spent(), which
-// the caller reports as a cut document.
+// and keeps the pages read so far (the last one up to its last item read, at least one page).
+// Either way the read succeeds with the budget spent(), which the caller reports as a cut document.
 
 #include <QByteArray>
 #include <QString>

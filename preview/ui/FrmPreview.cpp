@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/FileFailure.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/PrivateProfile.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/ui/UiText.h"
-#include "formats/FileFailure.h"
 #include "preview/PreviewTexts.h"
 #include "preview/ui/PreviewCommands.h"
 #include "preview/ui/PreviewToolbar.h"

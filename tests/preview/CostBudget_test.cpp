@@ -139,8 +139,8 @@ TEST_F(CostBudget, picturesBeyondTheBudgetAreRefusedFromTheirHeader) {
     ScratchFolder::write(dir.file("wide.png"), pngClaiming(30000, 10));    // a side too long
     ScratchFolder::write(dir.file("big.png"), pngClaiming(20000, 20000));  // 400 MB of grey
     for (const char* name : {"wide.png", "big.png"}) {
-        const LoadOutcome outcome = load("bm.prn", "text\r\n\f?BM;010;010;050;050;" +
-                                                       dir.file(name) + "\r\nnever laid out\r\n");
+        const LoadOutcome outcome = load(
+            "bm.prn", "text\r\n\f?BM;010;010;050;050;" + dir.file(name) + "\r\nnever laid out\r\n");
         EXPECT_EQ(outcome.truncatedAtPage, 2) << name;
         EXPECT_TRUE(document.loadCache().budgetExceeded()) << name;
         EXPECT_EQ(document.loadCache().pictureDecodes(), 0u) << name;
