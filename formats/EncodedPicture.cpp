@@ -15,6 +15,31 @@ std::uint32_t be32(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// The orientation an Exif segment (APP1 "Exif\0\0" and a TIFF structure) gives in its first
+// directory (tag 0x0112); 1, as drawn, when it gives none or cannot be read.
+unsigned exifOrientation(const unsigned char* segment, std::size_t size) {
+    if (size < 14 || std::memcmp(segment, "Exif\0\0", 6) != 0) return 1;
+    const unsigned char* tiff = segment + 6;
+    const std::size_t n = size - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+    const auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? std::uint32_t(tiff[at + 1]) << 8 | tiff[at] : be16(tiff + at);
+    };
+    const auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? u16(at + 2) << 16 | u16(at) : be32(tiff + at);
+    };
+    const std::size_t directory = u32(4);
+    if (directory > n - 2) return 1;
+    const std::size_t entries = u16(directory);
+    for (std::size_t k = 0; k < entries; ++k) {
+        const std::size_t at = directory + 2 + 12 * k;
+        if (at + 12 > n) break;
+        if (u16(at) == 0x0112) return u16(at + 8);
+    }
+    return 1;
+}
+
 // The JPEG's frame, components and scans; false when it does not qualify. Markers are walked
 // from the start; inside a scan the data is searched for the next marker (0xFF not followed by
 // a stuffed 0x00 or a restart marker).
@@ -68,6 +93,9 @@ bool parseJpeg(EncodedPicture& picture, int maxSide) {
             rgbNames =
                 components == 3 && segment[6] == 'R' && segment[9] == 'G' && segment[12] == 'B';
             frame = true;
+        } else if (code == 0xE1 && exifOrientation(segment, size) != 1) {
+            // Drawn as stored here; a word processor would turn it as the Exif data says.
+            return false;
         } else if (code == 0xEE && size >= 12 && std::memcmp(segment, "Adobe", 5) == 0) {
             adobeTransform = segment[11];
         } else if (code == 0xDA) {

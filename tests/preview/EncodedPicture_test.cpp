@@ -44,6 +44,16 @@ std::string png(int depth, int colour, int interlace = 0, const std::string& ext
            chunk("IDAT", qCompress(rows).mid(4).toStdString()) + chunk("IEND", "");
 }
 
+// The JPEG with an Exif segment giving `orientation` (one directory entry, big-endian).
+std::string exifJpeg(int orientation) {
+    const std::string tiff = std::string("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) +
+                             char(orientation) + std::string(6, '\0');
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    const std::string file = jpeg(QImage::Format_RGB32);
+    return file.substr(0, 2) + "\xFF\xE1" + char((body.size() + 2) >> 8) +
+           char((body.size() + 2) & 0xFF) + body + file.substr(2);
+}
+
 struct Case {
     const char* name;
     std::string file;
@@ -65,6 +75,8 @@ TEST(EncodedPicture, passesThroughOnlyWhatEveryReaderShowsAlike) {
         {"colour JPEG", jpeg(QImage::Format_RGB32), 3},
         {"progressive JPEG", jpeg(QImage::Format_RGB32, true), 3},
         {"JPEG without a scan", jpeg(QImage::Format_RGB32).substr(0, 200), 0},
+        {"JPEG as drawn by its Exif data", exifJpeg(1), 3},
+        {"JPEG turned by its Exif data", exifJpeg(6), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
