@@ -184,10 +184,18 @@ class Reader {
     std::size_t m_windowStart = 0;
 };
 
-// A picture as it is stored: the file it was decoded from where there is one, a photo as JPEG,
-// any other as PNG.
+// Bytes a stored PNG may take for its pixels: 8 a pixel, and 1 MB of other chunks.
+bool pngBytesFit(std::size_t bytes, std::size_t pixels) {
+    return pixels != 0 && bytes <= 8 * pixels + (1 << 20);
+}
+
+// A picture as it is stored: the file it was decoded from where there is one (a PNG only while
+// its bytes fit its pixels, as the reader asks), a photo as JPEG, any other as PNG.
 QByteArray encodePicture(const PageDocument& document, std::size_t index) {
-    if (const EncodedPicture* file = document.pictureFile(index))
+    if (const EncodedPicture* file = document.pictureFile(index);
+        file && (file->kind == EncodedPicture::Kind::Jpeg ||
+                 pngBytesFit(file->bytes.size(),
+                             std::size_t(file->width) * std::size_t(file->height))))
         return QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()));
     const QImage& image = document.images[index];
     const bool jpeg = StorageFor(image) == PictureStorage::Jpeg;
@@ -483,7 +491,7 @@ bool decode(Reader& r, std::size_t size, PageDocument& document, QString* error,
                          std::memcmp(head + 12, "IHDR", 4) == 0;
         const std::size_t width = png ? be32(16) : 0, height = png ? be32(20) : 0;
         const std::size_t pixels = width * height;
-        if (!jpeg && (pixels == 0 || n > 8 * pixels + (1 << 20))) {
+        if (!jpeg && !pngBytesFit(n, pixels)) {
             r.fail(QStringLiteral("picture %1 is no PNG").arg(i + 1));
             break;
         }

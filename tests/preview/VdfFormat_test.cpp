@@ -3,6 +3,7 @@
 #include "preview/VdfFormat.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -232,6 +233,34 @@ TEST(VdfFormat, photosAreStoredAsJpegAndTheirFilesAsTheyAre) {
     EXPECT_EQ(read.pictureFile(1)->bytes, file.toStdString());
     // Saved again, the document is the same file.
     EXPECT_EQ(encodeVdf(read), bytes);
+}
+
+// A PNG whose chunks take more bytes than its pixels allow a stored one is stored again, so
+// that what is saved reopens.
+TEST(VdfFormat, aPngFileLargerThanItsPixelsIsStoredAgain) {
+    PageDocument doc = smallDocument();
+    doc.images = {QImage(20, 10, QImage::Format_Grayscale8)};
+    doc.images[0].fill(90);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(doc.images[0].save(&buffer, "PNG"));
+    }
+    const std::string text = "tEXt" + std::string(2 << 20, 'x');  // 2 MB of text after IHDR
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()));
+    std::string file = png.toStdString();
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    file.insert(33, be32(std::uint32_t(text.size() - 4)) + text + be32(std::uint32_t(crc)));
+    doc.pictureFiles = {parseEncodedPicture(file)};
+    ASSERT_TRUE(doc.pictureFile(0));
+    doc.pages[0].items.push_back(Picture{0, 0, 1440, 1440, 0});
+    PageDocument read;
+    QString error;
+    ASSERT_TRUE(decodeVdf(encodeVdf(doc), read, &error)) << error.toStdString();
+    EXPECT_EQ(read.images.at(0).convertToFormat(QImage::Format_Grayscale8), doc.images[0]);
 }
 
 // A file of the first version (pictures as PNG only) still opens; a JPEG in it does not.
